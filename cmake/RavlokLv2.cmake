@@ -1,0 +1,1 @@
+# LV2 metadata fix-ups are added here.

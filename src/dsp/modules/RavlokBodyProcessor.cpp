@@ -1,0 +1,5 @@
+#include "RavlokBodyProcessor.h"
+
+void RavlokBodyProcessor::process (const float**, float**, int, int, int)
+{
+}

@@ -1,0 +1,5 @@
+#include "RavlokBoostProcessor.h"
+
+void RavlokBoostProcessor::process (const float**, float**, int, int, int)
+{
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "../framework/QLXProcessorBase.h"
+
+/** The low-end enhancer module. Holds its place in the chain and passes audio
+    through unchanged until its processing is built. */
+class RavlokBoostProcessor : public juce::QLXProcessorBase
+{
+public:
+    void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
+
+    void setAmount (float value) noexcept { amount.store (value, std::memory_order_relaxed); }
+    float getAmount() const noexcept { return amount.load (std::memory_order_relaxed); }
+    void setFrequencyPercent (float value) noexcept { frequencyPercent.store (value, std::memory_order_relaxed); }
+    float getFrequencyPercent() const noexcept { return frequencyPercent.load (std::memory_order_relaxed); }
+    void setMode (int value) noexcept { mode.store (value, std::memory_order_relaxed); }
+    int getMode() const noexcept { return mode.load (std::memory_order_relaxed); }
+
+private:
+    std::atomic<float> amount { 0.0f };
+    std::atomic<float> frequencyPercent { 0.0f };
+    std::atomic<int> mode { 0 };
+};

@@ -1,0 +1,5 @@
+#include "RavlokClipProcessor.h"
+
+void RavlokClipProcessor::process (const float**, float**, int, int, int)
+{
+}

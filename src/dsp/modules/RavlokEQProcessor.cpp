@@ -1,0 +1,5 @@
+#include "RavlokEQProcessor.h"
+
+void RavlokEQProcessor::process (const float**, float**, int, int, int)
+{
+}

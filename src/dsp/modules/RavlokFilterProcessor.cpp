@@ -1,0 +1,5 @@
+#include "RavlokFilterProcessor.h"
+
+void RavlokFilterProcessor::process (const float**, float**, int, int, int)
+{
+}

@@ -1,0 +1,5 @@
+#include "RavlokHeatProcessor.h"
+
+void RavlokHeatProcessor::process (const float**, float**, int, int, int)
+{
+}

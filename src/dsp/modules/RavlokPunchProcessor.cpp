@@ -1,0 +1,5 @@
+#include "RavlokPunchProcessor.h"
+
+void RavlokPunchProcessor::process (const float**, float**, int, int, int)
+{
+}

@@ -1,0 +1,5 @@
+#include "RavlokSizzleProcessor.h"
+
+void RavlokSizzleProcessor::process (const float**, float**, int, int, int)
+{
+}

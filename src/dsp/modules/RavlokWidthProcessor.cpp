@@ -1,0 +1,5 @@
+#include "RavlokWidthProcessor.h"
+
+void RavlokWidthProcessor::process (const float**, float**, int, int, int)
+{
+}
