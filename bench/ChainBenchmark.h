@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/TorvanisRavlokAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+/** Runs the whole plug-in at 48 kHz stereo in 512-sample blocks and reports
+    the real-time factor (seconds of audio per second of processing) as the
+    "realtime" counter. The setup callback sets parameters before timing. */
+void runChainBenchmark (benchmark::State& state, const std::function<void (juce::AudioProcessorValueTreeState&)>& setup);
