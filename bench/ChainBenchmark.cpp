@@ -55,8 +55,7 @@ void BM_EveryModuleEngaged (benchmark::State& state)
                                setParameter (tree, id, 70.0f);
                            setParameter (tree, "paramWidth", 80.0f);
                            setParameter (tree, "paramEQLowShelfGain", 4.0f);
-                           setParameter (tree, "paramFilterTilt", 60.0f);
-                       });
+                           setParameter (tree, "paramFilterTilt", 60.0f); });
 }
 } // namespace
 

@@ -7,7 +7,8 @@ QLXAudioProcessorBase::QLXAudioProcessorBase() :
     AudioProcessor (BusesProperties()
                         .withInput ("Input", AudioChannelSet::stereo(), true)
                         .withOutput ("Output", AudioChannelSet::stereo(), true)),
-    parameters (*this, nullptr)
+    parameters (*this, nullptr),
+    presetManager (std::make_unique<PresetManagerModel> (*this, "Torvanis Ravlok", "Torvanis", "qlxpreset"))
 {
 }
 
@@ -15,7 +16,23 @@ QLXAudioProcessorBase::~QLXAudioProcessorBase() = default;
 
 void QLXAudioProcessorBase::parameterChanged (const String&, float)
 {
-    markPresetChanged();
+    presetManager->setChanged (true);
+}
+
+std::unique_ptr<XmlElement> QLXAudioProcessorBase::createPresetXml()
+{
+    return parameters.state.createXml();
+}
+
+void QLXAudioProcessorBase::loadPresetFile (const String& path, bool pathOnly)
+{
+    if (! pathOnly)
+        if (const auto xml = XmlDocument::parse (File (path)))
+            parameters.replaceState (ValueTree::fromXml (*xml));
+
+    currentPresetPath = path;
+    presetManager->setCurrentPresetPath (path);
+    presetManager->setChanged (false);
 }
 
 void QLXAudioProcessorBase::getStateInformation (MemoryBlock& destData)

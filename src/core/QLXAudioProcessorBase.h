@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../presets/PresetManagerModel.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -10,12 +12,12 @@ namespace juce
 /** The framework's processor base: buses, the parameter tree, the peak
     readings the editor polls, and the saved state.
 
-    The preset manager, the MIDI-mapping model and the Live-set model hang off
-    this class once they exist; until then markPresetChanged() is the seam the
-    parameter routing calls.
+    It owns the preset manager; the MIDI-mapping and Live-set models join it
+    with the state document.
 */
 class QLXAudioProcessorBase : public AudioProcessor,
-                              public AudioProcessorValueTreeState::Listener
+                              public AudioProcessorValueTreeState::Listener,
+                              public PreseteableProcessor
 {
 public:
     QLXAudioProcessorBase();
@@ -28,6 +30,13 @@ public:
 
     virtual void setInputMode (int newInputMode) { inputMode = newInputMode; }
 
+    void loadPresetFile (const String& path, bool pathOnly) override;
+    std::unique_ptr<XmlElement> createPresetXml() override;
+    String getPresetTag() const override { return parameters.state.getType().toString(); }
+
+    PresetManagerModel& getPresetManager() noexcept { return *presetManager; }
+    String getCurrentPresetPath() const { return currentPresetPath; }
+
     AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
 
     float getInputPeak() const noexcept { return inputPeak.load (std::memory_order_relaxed); }
@@ -36,14 +45,12 @@ public:
     int getCurrentBlockSize() const noexcept { return currentBlockSize; }
 
 protected:
-    /** Called for every parameter change, from whichever thread made it. */
-    virtual void markPresetChanged() noexcept {}
-
     String currentPresetPath;
     std::atomic<float> inputPeak { 0.0f }, outputPeak { 0.0f };
     double currentSampleRate = 44100.0;
     int currentBlockSize = 1024;
     AudioProcessorValueTreeState parameters;
+    std::unique_ptr<PresetManagerModel> presetManager;
     int guiLastView = -1;
     int inputMode = 1;
     bool liveSetsEnabled = false;

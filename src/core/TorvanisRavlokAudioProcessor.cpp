@@ -5,6 +5,10 @@
 TorvanisRavlokAudioProcessor::TorvanisRavlokAudioProcessor()
 {
     createAndAddParameters();
+
+    presetManager->setExtension ("torvanis");
+    presetManager->setCurrentPresetPath (presetManager->getDefaultPresetFile().getFullPathName());
+
     updateReportedLatency();
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** What the preset manager asks of the processor: make a preset document,
+    load one, and name the root tag a preset of this product carries. */
+class PreseteableProcessor
+{
+public:
+    virtual ~PreseteableProcessor() = default;
+
+    virtual void loadPresetFile (const juce::String& path, bool pathOnly) = 0;
+    virtual std::unique_ptr<juce::XmlElement> createPresetXml() = 0;
+    virtual juce::String getPresetTag() const = 0;
+};
