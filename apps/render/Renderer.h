@@ -1,0 +1,32 @@
+#pragma once
+
+#include "RenderOptions.h"
+#include "core/TorvanisRavlokAudioProcessor.h"
+
+#include <functional>
+#include <ostream>
+
+/** Runs audio through the plug-in exactly as a host would: parameters go
+    through the parameter tree, audio through processBlock in host-sized
+    blocks, and the reported latency is compensated like a DAW bounce. */
+class Renderer
+{
+public:
+    /** Sets one parameter from its text in the parameter's own units.
+        Returns an empty string on success, else a message naming the problem. */
+    static juce::String applySetting (juce::AudioProcessorValueTreeState& tree, const juce::String& id, const juce::String& valueText);
+
+    /** Processes input (1 or 2 channels) and returns the output aligned with
+        the input. progress, if set, receives the fraction done. */
+    static juce::AudioBuffer<float> process (TorvanisRavlokAudioProcessor& processor, const juce::AudioBuffer<float>& input,
+                                             double sampleRate, int blockSize,
+                                             const std::function<void (double)>& progress = {});
+
+    static void listParameters (TorvanisRavlokAudioProcessor& processor, std::ostream& out);
+
+    /** Peak and RMS per channel in dBFS, as a JSON object. */
+    static juce::var levelsToJson (const juce::AudioBuffer<float>& buffer);
+
+    /** The whole command: returns the process exit code (0 done, 1 I/O failure, 2 bad arguments). */
+    static int run (const RenderOptions& options, std::ostream& out, std::ostream& err);
+};
