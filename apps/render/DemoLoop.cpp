@@ -92,5 +92,6 @@ juce::AudioBuffer<float> DemoLoop::render (double sampleRate, double seconds)
             addHat (out, start, sampleRate, inBar % 4 == 0 ? 0.2f : 0.14f, 60.0, random);
     }
 
+    out.applyGain (0.7f); // leaves the loudest hits around -3 dBFS
     return out;
 }

@@ -15,7 +15,8 @@ int main (int argc, char** argv)
 
     if (! RenderOptions::parse (args, options, error))
     {
-        std::cerr << "ravlok-render: " << error << "\n\n" << RenderOptions::usage();
+        std::cerr << "ravlok-render: " << error << "\n\n"
+                  << RenderOptions::usage();
         return 2;
     }
 

@@ -130,8 +130,10 @@ TEST (ParameterCatalogue, BoostFrequencyTextFollowsTheBoostMode)
     TorvanisRavlokAudioProcessor processor;
     auto& frequency = parameter (processor, "paramBoostFrequency");
     auto& mode = parameter (processor, "paramBoostMode");
-    auto textAt = [&] (float position) { return frequency.getText (frequency.convertTo0to1 (position), 2); };
-    auto positionFor = [&] (const juce::String& text) { return frequency.convertFrom0to1 (frequency.getValueForText (text)); };
+    auto textAt = [&] (float position)
+    { return frequency.getText (frequency.convertTo0to1 (position), 2); };
+    auto positionFor = [&] (const juce::String& text)
+    { return frequency.convertFrom0to1 (frequency.getValueForText (text)); };
 
     EXPECT_EQ (textAt (0.0f), "17");
     EXPECT_EQ (textAt (100.0f), "1046");

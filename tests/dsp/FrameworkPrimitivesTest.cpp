@@ -87,7 +87,7 @@ TEST (MixProcessor, EndsAreExactAndTheRampTakesFiftyMilliseconds)
     const auto ramp = runOnce();
     EXPECT_NE (ramp[2203], dry[2203]);
     EXPECT_EQ (ramp[2204], dry[2204]); // floor (0.05f * 44100) = 2205 steps
-    EXPECT_EQ (runOnce(), dry);        // target 0: the dry signal exactly
+    EXPECT_EQ (runOnce(), dry); // target 0: the dry signal exactly
 }
 
 TEST (StereoFilterProcessor, RewritingCoefficientsKeepsStateAndDoesNotAllocateAnew)

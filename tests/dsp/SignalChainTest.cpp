@@ -13,7 +13,7 @@ struct SignalChain : ::testing::Test
     {
         chain.prepare ({ 48000.0, 256, 2 });
         for (auto* m : std::initializer_list<juce::QLXProcessorBase*> { &chain.punch, &chain.boost, &chain.body, &chain.heat, &chain.sizzle,
-                                                                       &chain.width, &chain.filter, &chain.eq, &chain.clip })
+                                                                        &chain.width, &chain.filter, &chain.eq, &chain.clip })
             m->setActive (false);
     }
 

@@ -175,7 +175,8 @@ int main (int argc, char** argv)
 
             if (! checkBlock (block, problem))
             {
-                std::cerr << path << ": " << problem << " in:\n" << block << "\n";
+                std::cerr << path << ": " << problem << " in:\n"
+                          << block << "\n";
                 ++failures;
             }
         }

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Sets everything up on a fresh Debian 12 machine, builds the plug-in, installs
+# the VST3 and LV2 into the user's plug-in folders and renders the demo loop
+# through the plug-in.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j2
+
+artefacts=build/TorvanisRavlok_artefacts/Release
+mkdir -p "$HOME/.vst3" "$HOME/.lv2"
+rm -rf "$HOME/.vst3/Torvanis Ravlok.vst3" "$HOME/.lv2/Torvanis Ravlok.lv2"
+cp -r "$artefacts/VST3/Torvanis Ravlok.vst3" "$HOME/.vst3/"
+cp -r "$artefacts/LV2/Torvanis Ravlok.lv2" "$HOME/.lv2/"
+echo "Installed: $HOME/.vst3/Torvanis Ravlok.vst3, $HOME/.lv2/Torvanis Ravlok.lv2"
+echo "Standalone: $artefacts/Standalone/Torvanis Ravlok"
+
+mkdir -p out
+build/apps/render/ravlok-render --demo --out out/demo-dry.wav \
+    --set paramPunchBypass=off --set paramBoostBypass=off --set paramBodyBypass=off --set paramHeatBypass=off \
+    --set paramSizzleBypass=off --set paramWidthBypass=off --set paramClipBypass=off --set paramFilterBypass=off \
+    --set paramEQBypass=off
+build/apps/render/ravlok-render --demo --out out/demo-processed.wav --report \
+    --set paramPunch=60 --set paramBoost=40 --set paramBoostFrequency=20 --set paramBody=35 \
+    --set paramHeat=40 --set paramHeatMode=Flame --set paramClip=50 --set paramWidth=65
+echo "Rendered out/demo-dry.wav (the loop as it goes in) and out/demo-processed.wav (through the plug-in)"
