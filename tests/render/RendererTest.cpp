@@ -1,6 +1,6 @@
+#include "Renderer.h"
 #include "DemoLoop.h"
 #include "RenderOptions.h"
-#include "Renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +14,15 @@ juce::StringArray split (const char* commandLine) { return juce::StringArray::fr
 TEST (RendererOptions, RejectsWhatCannotBeRendered)
 {
     const char* badCommandLines[] = {
-        "--demo",                              // no output
-        "--out x.wav",                         // no input
-        "--demo --in a.wav --out x.wav",       // two inputs
-        "--demo --out x.wav --block 0",        // no samples per block
-        "--demo --out x.wav --block 12.5",     // not whole
-        "--demo --out x.wav --rate fast",      // not a number
-        "--demo --out x.wav --seconds -1",     // negative length
-        "--demo --out x.wav --set paramMix",   // no value
-        "--demo --out x.wav --bogus",          // unknown flag
+        "--demo", // no output
+        "--out x.wav", // no input
+        "--demo --in a.wav --out x.wav", // two inputs
+        "--demo --out x.wav --block 0", // no samples per block
+        "--demo --out x.wav --block 12.5", // not whole
+        "--demo --out x.wav --rate fast", // not a number
+        "--demo --out x.wav --seconds -1", // negative length
+        "--demo --out x.wav --set paramMix", // no value
+        "--demo --out x.wav --bogus", // unknown flag
         "--in a.wav --out x.wav --rate 44100", // the file's rate is kept
     };
 
@@ -46,7 +46,8 @@ TEST (RendererSettings, ValuesAreTakenInTheParametersOwnUnitsOrRefused)
 {
     TorvanisRavlokAudioProcessor processor;
     auto& tree = processor.getParameterTree();
-    auto value = [&tree] (const char* id) { return tree.getRawParameterValue (id)->load(); };
+    auto value = [&tree] (const char* id)
+    { return tree.getRawParameterValue (id)->load(); };
 
     struct Case
     {
