@@ -17,6 +17,8 @@ packages=(
     fonts-inter
     # headless window tests and screenshots
     xvfb xauth x11-utils imagemagick
+    # the user manual (scripts/build-manual.sh): Markdown to PDF, and its monospace face
+    pandoc weasyprint fonts-dejavu-core
 )
 
 sudo_cmd=()
