@@ -18,6 +18,8 @@ cp -r "$artefacts/LV2/Torvanis Ravlok.lv2" "$HOME/.lv2/"
 echo "Installed: $HOME/.vst3/Torvanis Ravlok.vst3, $HOME/.lv2/Torvanis Ravlok.lv2"
 echo "Standalone: $artefacts/Standalone/Torvanis Ravlok"
 
+scripts/build-manual.sh --install
+
 mkdir -p out
 build/apps/render/ravlok-render --demo --out out/demo-dry.wav \
     --set paramPunchBypass=off --set paramBoostBypass=off --set paramBodyBypass=off --set paramHeatBypass=off \
