@@ -1,6 +1,6 @@
+#include "core/ParameterIds.h"
 #include "support/AllocationCounter.h"
 #include "support/TestSignals.h"
-#include "core/ParameterIds.h"
 
 #include <gtest/gtest.h>
 
@@ -44,50 +44,132 @@ float scaled (Processor& p, float v) { return v * p.getChain().getMagnitude(); }
 const std::vector<Row>& routingTable()
 {
     static const std::vector<Row> rows {
-        { "paramIn", -20.0f, [] (Processor& p) { return p.getChain().inputGain.getTargetValue(); }, gainOf },
-        { "paramOut", 12.0f, [] (Processor& p) { return p.getChain().outputGain.getTargetValue(); }, gainOf },
-        { "paramMix", 40.0f, [] (Processor& p) { return p.getChain().mix.getTargetValue(); }, [] (Processor&, float v) { return v / 100.0f; } },
-        { "paramInvertPolarity", 1.0f, [] (Processor& p) { return flag (p.getChain().getInvertPolarity()); }, onOff },
-        { "paramUseAlternateSignalPath", 1.0f, [] (Processor& p) { return (float) p.getChain().getSignalPath(); }, same },
-        { "paramMagnitude", 40.0f, [] (Processor& p) { return p.getChain().getMagnitude(); }, [] (Processor&, float v) { return v / 100.0f; }, [] (Processor& p, float v)
+        { "paramIn", -20.0f, [] (Processor& p)
+          { return p.getChain().inputGain.getTargetValue(); },
+          gainOf },
+        { "paramOut", 12.0f, [] (Processor& p)
+          { return p.getChain().outputGain.getTargetValue(); },
+          gainOf },
+        { "paramMix", 40.0f, [] (Processor& p)
+          { return p.getChain().mix.getTargetValue(); },
+          [] (Processor&, float v)
+          { return v / 100.0f; } },
+        { "paramInvertPolarity", 1.0f, [] (Processor& p)
+          { return flag (p.getChain().getInvertPolarity()); },
+          onOff },
+        { "paramUseAlternateSignalPath", 1.0f, [] (Processor& p)
+          { return (float) p.getChain().getSignalPath(); },
+          same },
+        { "paramMagnitude", 40.0f, [] (Processor& p)
+          { return p.getChain().getMagnitude(); },
+          [] (Processor&, float v)
+          { return v / 100.0f; },
+          [] (Processor& p, float v)
           { EXPECT_EQ (p.getMagnitudePercent(), v); } },
-        { "paramPunch", 100.0f, [] (Processor& p) { return p.getChain().punch.getAttackAmount(); }, [] (Processor& p, float v) { return v * p.getChain().getMagnitude() * 4.5f / 100.0f; } },
-        { "paramPunchBypass", 0.0f, [] (Processor& p) { return flag (p.getChain().punch.isActive()); }, onOff },
-        { "paramBoost", 70.0f, [] (Processor& p) { return p.getChain().boost.getAmount(); }, scaled },
-        { "paramBoostFrequency", 50.0f, [] (Processor& p) { return p.getChain().boost.getFrequencyPercent(); }, same },
-        { "paramBoostBypass", 0.0f, [] (Processor& p) { return flag (p.getChain().boost.isActive()); }, onOff },
-        { "paramBoostMode", 2.0f, [] (Processor& p) { return (float) p.getChain().boost.getMode(); }, same },
-        { "paramBody", 60.0f, [] (Processor& p) { return p.getChain().body.getAmount(); }, scaled },
-        { "paramBodyBypass", 0.0f, [] (Processor& p) { return flag (p.getChain().body.isActive()); }, onOff },
-        { "paramHeat", 80.0f, [] (Processor& p) { return p.getChain().heat.getAmountPercent(); }, scaled },
-        { "paramHeatBypass", 0.0f, [] (Processor& p) { return flag (p.getChain().heat.isActive()); }, onOff },
-        { "paramHeatMode", 3.0f, [] (Processor& p) { return (float) p.getChain().heat.getMode(); }, same },
-        { "paramSizzle", 30.0f, [] (Processor& p) { return p.getChain().sizzle.getAmount(); }, scaled, [] (Processor& p, float)
+        { "paramPunch", 100.0f, [] (Processor& p)
+          { return p.getChain().punch.getAttackAmount(); },
+          [] (Processor& p, float v)
+          { return v * p.getChain().getMagnitude() * 4.5f / 100.0f; } },
+        { "paramPunchBypass", 0.0f, [] (Processor& p)
+          { return flag (p.getChain().punch.isActive()); },
+          onOff },
+        { "paramBoost", 70.0f, [] (Processor& p)
+          { return p.getChain().boost.getAmount(); },
+          scaled },
+        { "paramBoostFrequency", 50.0f, [] (Processor& p)
+          { return p.getChain().boost.getFrequencyPercent(); },
+          same },
+        { "paramBoostBypass", 0.0f, [] (Processor& p)
+          { return flag (p.getChain().boost.isActive()); },
+          onOff },
+        { "paramBoostMode", 2.0f, [] (Processor& p)
+          { return (float) p.getChain().boost.getMode(); },
+          same },
+        { "paramBody", 60.0f, [] (Processor& p)
+          { return p.getChain().body.getAmount(); },
+          scaled },
+        { "paramBodyBypass", 0.0f, [] (Processor& p)
+          { return flag (p.getChain().body.isActive()); },
+          onOff },
+        { "paramHeat", 80.0f, [] (Processor& p)
+          { return p.getChain().heat.getAmountPercent(); },
+          scaled },
+        { "paramHeatBypass", 0.0f, [] (Processor& p)
+          { return flag (p.getChain().heat.isActive()); },
+          onOff },
+        { "paramHeatMode", 3.0f, [] (Processor& p)
+          { return (float) p.getChain().heat.getMode(); },
+          same },
+        { "paramSizzle", 30.0f, [] (Processor& p)
+          { return p.getChain().sizzle.getAmount(); },
+          scaled, [] (Processor& p, float)
           { EXPECT_EQ (p.getLatencySamples(), 239); } },
-        { "paramSizzleBypass", 0.0f, [] (Processor& p) { return flag (p.getChain().sizzle.isActive()); }, onOff, [] (Processor& p, float)
+        { "paramSizzleBypass", 0.0f, [] (Processor& p)
+          { return flag (p.getChain().sizzle.isActive()); },
+          onOff, [] (Processor& p, float)
           { EXPECT_EQ (p.getLatencySamples(), 0); } },
-        { "paramSizzleMode", 1.0f, [] (Processor& p) { return (float) p.getChain().sizzle.getMode(); }, same },
-        { "paramWidth", 100.0f, [] (Processor& p) { return p.getChain().width.getStereoizer().getWidthAmount(); }, scaled, [] (Processor& p, float)
+        { "paramSizzleMode", 1.0f, [] (Processor& p)
+          { return (float) p.getChain().sizzle.getMode(); },
+          same },
+        { "paramWidth", 100.0f, [] (Processor& p)
+          { return p.getChain().width.getStereoizer().getWidthAmount(); },
+          scaled, [] (Processor& p, float)
           { EXPECT_EQ (p.getChain().width.getWidthMode(), RavlokWidthProcessor::widen); } },
-        { "paramWidthUseHighPass", 1.0f, [] (Processor& p) { return flag (p.getChain().width.getUseHighPass()); }, onOff },
-        { "paramWidthBypass", 0.0f, [] (Processor& p) { return flag (p.getChain().width.isActive()); }, onOff },
-        { "paramWidthFrequency", 1000.0f, [] (Processor& p) { return p.getChain().width.getHighPassFrequency(); }, same, [] (Processor& p, float v)
+        { "paramWidthUseHighPass", 1.0f, [] (Processor& p)
+          { return flag (p.getChain().width.getUseHighPass()); },
+          onOff },
+        { "paramWidthBypass", 0.0f, [] (Processor& p)
+          { return flag (p.getChain().width.isActive()); },
+          onOff },
+        { "paramWidthFrequency", 1000.0f, [] (Processor& p)
+          { return p.getChain().width.getHighPassFrequency(); },
+          same, [] (Processor& p, float v)
           { EXPECT_EQ (p.getChain().width.getCrossoverFrequency(), v); } },
-        { "paramClip", 50.0f, [] (Processor& p) { return p.getChain().clip.getAmount(); }, scaled },
-        { "paramClipMode", 0.0f, [] (Processor& p) { return (float) p.getChain().clip.getMode(); }, same },
-        { "paramClipBypass", 0.0f, [] (Processor& p) { return flag (p.getChain().clip.isActive()); }, onOff },
-        { "paramFilterBypass", 0.0f, [] (Processor& p) { return flag (p.getChain().filter.isActive()); }, onOff },
-        { "paramFilterHpf", 200.0f, [] (Processor& p) { return p.getChain().filter.getHighPassTarget(); }, same },
-        { "paramFilterLpf", 5000.0f, [] (Processor& p) { return p.getChain().filter.getLowPassTarget(); }, same },
-        { "paramFilterTilt", 75.0f, [] (Processor& p) { return p.getChain().filter.getTiltEQ().getLowShelfGainDb(); }, [] (Processor&, float) { return -5.0f; }, [] (Processor& p, float)
+        { "paramClip", 50.0f, [] (Processor& p)
+          { return p.getChain().clip.getAmount(); },
+          scaled },
+        { "paramClipMode", 0.0f, [] (Processor& p)
+          { return (float) p.getChain().clip.getMode(); },
+          same },
+        { "paramClipBypass", 0.0f, [] (Processor& p)
+          { return flag (p.getChain().clip.isActive()); },
+          onOff },
+        { "paramFilterBypass", 0.0f, [] (Processor& p)
+          { return flag (p.getChain().filter.isActive()); },
+          onOff },
+        { "paramFilterHpf", 200.0f, [] (Processor& p)
+          { return p.getChain().filter.getHighPassTarget(); },
+          same },
+        { "paramFilterLpf", 5000.0f, [] (Processor& p)
+          { return p.getChain().filter.getLowPassTarget(); },
+          same },
+        { "paramFilterTilt", 75.0f, [] (Processor& p)
+          { return p.getChain().filter.getTiltEQ().getLowShelfGainDb(); },
+          [] (Processor&, float)
+          { return -5.0f; },
+          [] (Processor& p, float)
           { EXPECT_FLOAT_EQ (p.getChain().filter.getTiltEQ().getHighShelfGainDb(), 3.0f); } },
-        { "paramEQBypass", 0.0f, [] (Processor& p) { return flag (p.getChain().eq.isActive()); }, onOff },
-        { "paramEQLowShelfGain", -20.0f, [] (Processor& p) { return p.getChain().eq.getLowShelfGain(); }, gainOf },
-        { "paramEQHighShelfGain", -25.0f, [] (Processor& p) { return p.getChain().eq.getHighShelfGain(); }, gainOf },
-        { "paramEQLowMidPeakGain", 10.0f, [] (Processor& p) { return p.getChain().eq.getMidPeakGain(); }, gainOf },
-        { "paramEQLowShelfFreq", 100.0f, [] (Processor& p) { return p.getChain().eq.getLowShelfFrequency(); }, same },
-        { "paramEQLowMidPeakFreq", 500.0f, [] (Processor& p) { return p.getChain().eq.getMidPeakFrequency(); }, same },
-        { "paramEQHighShelfFreq", 8000.0f, [] (Processor& p) { return p.getChain().eq.getHighShelfFrequency(); }, same },
+        { "paramEQBypass", 0.0f, [] (Processor& p)
+          { return flag (p.getChain().eq.isActive()); },
+          onOff },
+        { "paramEQLowShelfGain", -20.0f, [] (Processor& p)
+          { return p.getChain().eq.getLowShelfGain(); },
+          gainOf },
+        { "paramEQHighShelfGain", -25.0f, [] (Processor& p)
+          { return p.getChain().eq.getHighShelfGain(); },
+          gainOf },
+        { "paramEQLowMidPeakGain", 10.0f, [] (Processor& p)
+          { return p.getChain().eq.getMidPeakGain(); },
+          gainOf },
+        { "paramEQLowShelfFreq", 100.0f, [] (Processor& p)
+          { return p.getChain().eq.getLowShelfFrequency(); },
+          same },
+        { "paramEQLowMidPeakFreq", 500.0f, [] (Processor& p)
+          { return p.getChain().eq.getMidPeakFrequency(); },
+          same },
+        { "paramEQHighShelfFreq", 8000.0f, [] (Processor& p)
+          { return p.getChain().eq.getHighShelfFrequency(); },
+          same },
     };
 
     return rows;
