@@ -1,32 +1,52 @@
 #pragma once
 
-#include "../framework/QLXProcessorBase.h"
+#include "../framework/QLXDesignLimits.h"
+#include "../framework/QLXStereoFilterProcessor.h"
 
-/** The three-band equaliser module. Holds its place in the chain and passes audio
-    through unchanged until its processing is built. */
+/** Static three-band equaliser: low shelf, mid peak and high shelf.
+
+    Setters may run on any thread: they store the value and ask for a
+    redesign, which the audio thread performs in place before its next block.
+    Bands are also redesigned whenever the rate changes, so a host that
+    prepares at a new rate without resetting still hears the EQ it set.
+*/
 class RavlokEQProcessor : public juce::QLXProcessorBase
 {
 public:
+    RavlokEQProcessor();
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void reset() override;
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
 
-    void setLowShelfGainDecibels (float value) noexcept { lowShelfGainDb.store (value, std::memory_order_relaxed); }
-    float getLowShelfGainDb() const noexcept { return lowShelfGainDb.load (std::memory_order_relaxed); }
-    void setMidPeakGainDecibels (float value) noexcept { midPeakGainDb.store (value, std::memory_order_relaxed); }
-    float getMidPeakGainDb() const noexcept { return midPeakGainDb.load (std::memory_order_relaxed); }
-    void setHighShelfGainDecibels (float value) noexcept { highShelfGainDb.store (value, std::memory_order_relaxed); }
-    float getHighShelfGainDb() const noexcept { return highShelfGainDb.load (std::memory_order_relaxed); }
-    void setLowShelfFrequency (float value) noexcept { lowShelfFrequency.store (value, std::memory_order_relaxed); }
+    void setLowShelfGainDecibels (float decibels) noexcept { store (lowShelfGain, gainFromDecibels (decibels)); }
+    void setMidPeakGainDecibels (float decibels) noexcept { store (midPeakGain, gainFromDecibels (decibels)); }
+    void setHighShelfGainDecibels (float decibels) noexcept { store (highShelfGain, gainFromDecibels (decibels)); }
+    void setLowShelfFrequency (float frequencyHz) noexcept { store (lowShelfFrequency, frequencyHz); }
+    void setMidPeakFrequency (float frequencyHz) noexcept { store (midPeakFrequency, frequencyHz); }
+    void setHighShelfFrequency (float frequencyHz) noexcept { store (highShelfFrequency, frequencyHz); }
+
+    /** Linear gains (10^(dB/20), 0 at -100 dB and below) and frequencies in Hz. */
+    float getLowShelfGain() const noexcept { return lowShelfGain.load (std::memory_order_relaxed); }
+    float getMidPeakGain() const noexcept { return midPeakGain.load (std::memory_order_relaxed); }
+    float getHighShelfGain() const noexcept { return highShelfGain.load (std::memory_order_relaxed); }
     float getLowShelfFrequency() const noexcept { return lowShelfFrequency.load (std::memory_order_relaxed); }
-    void setMidPeakFrequency (float value) noexcept { midPeakFrequency.store (value, std::memory_order_relaxed); }
     float getMidPeakFrequency() const noexcept { return midPeakFrequency.load (std::memory_order_relaxed); }
-    void setHighShelfFrequency (float value) noexcept { highShelfFrequency.store (value, std::memory_order_relaxed); }
     float getHighShelfFrequency() const noexcept { return highShelfFrequency.load (std::memory_order_relaxed); }
 
+    const juce::QLXStereoFilterProcessor& getLowShelf() const noexcept { return lowShelf; }
+    const juce::QLXStereoFilterProcessor& getMidPeak() const noexcept { return midPeak; }
+    const juce::QLXStereoFilterProcessor& getHighShelf() const noexcept { return highShelf; }
+
+    static constexpr float bandQ = 0.707f;
+
 private:
-    std::atomic<float> lowShelfGainDb { 0.0f };
-    std::atomic<float> midPeakGainDb { 0.0f };
-    std::atomic<float> highShelfGainDb { 0.0f };
-    std::atomic<float> lowShelfFrequency { 50.0f };
-    std::atomic<float> midPeakFrequency { 195.0f };
-    std::atomic<float> highShelfFrequency { 5000.0f };
+    static float gainFromDecibels (float decibels) noexcept { return juce::Decibels::decibelsToGain (decibels, -100.0f); }
+    void store (std::atomic<float>& setting, float value) noexcept;
+    void design() noexcept;
+
+    std::atomic<float> lowShelfGain { 1.0f }, midPeakGain { 1.0f }, highShelfGain { 1.0f };
+    std::atomic<float> lowShelfFrequency { 50.0f }, midPeakFrequency { 195.0f }, highShelfFrequency { 5000.0f };
+    juce::QLXStereoFilterProcessor lowShelf, highShelf, midPeak;
+    std::atomic<bool> redesignPending { false };
 };

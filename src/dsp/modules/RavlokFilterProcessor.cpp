@@ -1,5 +1,86 @@
 #include "RavlokFilterProcessor.h"
 
-void RavlokFilterProcessor::process (const float**, float**, int, int, int)
+#include <cmath>
+
+RavlokFilterProcessor::RavlokFilterProcessor()
 {
+    designFilters();
+}
+
+void RavlokFilterProcessor::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    QLXProcessorBase::prepare (spec);
+    highPass.prepare (spec);
+    lowPass.prepare (spec);
+    tiltEQ.prepare (spec);
+
+    const auto rampSamples = (int) std::floor ((double) rampSeconds * sampleRate);
+
+    for (auto* smoother : { &highPassSmoother, &lowPassSmoother })
+        smoother->reset (rampSamples);
+
+    highPassSmoother.setCurrentAndTargetValue (getHighPassTarget());
+    lowPassSmoother.setCurrentAndTargetValue (getLowPassTarget());
+    highPassFrequency.store (highPassSmoother.getTargetValue());
+    lowPassFrequency.store (lowPassSmoother.getTargetValue());
+    designFilters();
+}
+
+std::pair<float, float> RavlokFilterProcessor::tiltGainsDb (float t) noexcept
+{
+    if (t > 50.0f)
+        return { -10.0f * (t - 50.0f) / 50.0f, 6.0f * (t - 50.0f) / 50.0f };
+
+    if (t < 50.0f)
+        return { 6.0f - 6.0f * t / 50.0f, 10.0f * t / 50.0f - 10.0f };
+
+    return { 0.0f, 0.0f };
+}
+
+void RavlokFilterProcessor::setTilt (float tiltPercent) noexcept
+{
+    tilt.store (tiltPercent);
+    const auto [lowDb, highDb] = tiltGainsDb (tiltPercent);
+    tiltEQ.setGainsDb (lowDb, highDb);
+}
+
+void RavlokFilterProcessor::designFilters() noexcept
+{
+    using Designs = juce::dsp::IIR::ArrayCoefficients<float>;
+    highPass.setCoefficients (Designs::makeHighPass (sampleRate, juce::belowNyquist (getHighPassFrequency(), sampleRate)));
+    lowPass.setCoefficients (Designs::makeLowPass (sampleRate, juce::belowNyquist (getLowPassFrequency(), sampleRate)));
+}
+
+void RavlokFilterProcessor::process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels)
+{
+    highPassSmoother.setTargetValue (getHighPassTarget());
+    lowPassSmoother.setTargetValue (getLowPassTarget());
+
+    const auto channels = juce::jmin (numChannels, 2);
+    int i = 0;
+
+    // During a glide the filters follow the frequencies sample by sample.
+    for (; i < numSamples && isGliding(); ++i)
+    {
+        highPassFrequency.store (highPassSmoother.getNextValue(), std::memory_order_relaxed);
+        lowPassFrequency.store (lowPassSmoother.getNextValue(), std::memory_order_relaxed);
+        designFilters();
+
+        for (int c = 0; c < channels; ++c)
+            output[c][i] = lowPass.getFilter (c).processSample (highPass.getFilter (c).processSample (output[c][i]));
+    }
+
+    if (i < numSamples && channels > 0)
+    {
+        float* rest[2] = {};
+
+        for (int c = 0; c < channels; ++c)
+            rest[c] = output[c] + i;
+
+        highPass.process (nullptr, rest, numSamples - i, channels, channels);
+        lowPass.process (nullptr, rest, numSamples - i, channels, channels);
+    }
+
+    if (tiltEQ.isActive())
+        tiltEQ.process (input, output, numSamples, numInputChannels, numChannels);
 }

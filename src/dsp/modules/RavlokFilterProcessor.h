@@ -1,23 +1,52 @@
 #pragma once
 
-#include "../framework/QLXProcessorBase.h"
+#include "../framework/QLXTiltEQProcessor.h"
 
-/** The high-pass, low-pass and tilt module. Holds its place in the chain and passes audio
-    through unchanged until its processing is built. */
+/** High-pass, low-pass and tilt after Width.
+
+    Frequency changes glide over 50 ms, the filters being redesigned for every
+    sample of the glide; a tilt change applies at the next block. Setters may
+    run on any thread and only store values; all designs happen on the audio
+    thread, in place.
+*/
 class RavlokFilterProcessor : public juce::QLXProcessorBase
 {
 public:
+    RavlokFilterProcessor();
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
 
-    void setHighPassFrequency (float value) noexcept { highPassFrequency.store (value, std::memory_order_relaxed); }
+    void setHighPassFrequency (float frequencyHz) noexcept { highPassTarget.store (frequencyHz, std::memory_order_relaxed); }
+    void setLowPassFrequency (float frequencyHz) noexcept { lowPassTarget.store (frequencyHz, std::memory_order_relaxed); }
+    float getHighPassTarget() const noexcept { return highPassTarget.load (std::memory_order_relaxed); }
+    float getLowPassTarget() const noexcept { return lowPassTarget.load (std::memory_order_relaxed); }
+
+    /** The frequencies the filters are designed for right now (they lag the targets during a glide). */
     float getHighPassFrequency() const noexcept { return highPassFrequency.load (std::memory_order_relaxed); }
-    void setLowPassFrequency (float value) noexcept { lowPassFrequency.store (value, std::memory_order_relaxed); }
     float getLowPassFrequency() const noexcept { return lowPassFrequency.load (std::memory_order_relaxed); }
-    void setTilt (float value) noexcept { tilt.store (value, std::memory_order_relaxed); }
+
+    /** Tilt 0..100: 50 flat, above tilts towards the highs, below towards the lows. */
+    void setTilt (float tiltPercent) noexcept;
     float getTilt() const noexcept { return tilt.load (std::memory_order_relaxed); }
 
+    /** Low-shelf and high-shelf gains in dB for a tilt position. */
+    static std::pair<float, float> tiltGainsDb (float tiltPercent) noexcept;
+
+    const juce::QLXStereoFilterProcessor& getHighPass() const noexcept { return highPass; }
+    const juce::QLXStereoFilterProcessor& getLowPass() const noexcept { return lowPass; }
+    const juce::QLXTiltEQProcessor& getTiltEQ() const noexcept { return tiltEQ; }
+
+    static constexpr float rampSeconds = 0.05f;
+
 private:
-    std::atomic<float> highPassFrequency { 16.0f };
-    std::atomic<float> lowPassFrequency { 20000.0f };
-    std::atomic<float> tilt { 50.0f };
+    void designFilters() noexcept;
+    bool isGliding() const noexcept { return highPassSmoother.isSmoothing() || lowPassSmoother.isSmoothing(); }
+
+    std::atomic<float> highPassFrequency { 16.0f }, lowPassFrequency { 20000.0f };
+    juce::QLXStereoFilterProcessor highPass, lowPass;
+    juce::QLXTiltEQProcessor tiltEQ;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> highPassSmoother { 16.0f }, lowPassSmoother { 20000.0f };
+
+    std::atomic<float> highPassTarget { 16.0f }, lowPassTarget { 20000.0f }, tilt { 50.0f };
 };

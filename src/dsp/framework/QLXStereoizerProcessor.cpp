@@ -1,0 +1,98 @@
+#include "QLXStereoizerProcessor.h"
+
+#include <cmath>
+
+namespace juce
+{
+
+QLXStereoizerProcessor::QLXStereoizerProcessor()
+{
+    const double allpassFrequencies[] = { 354.0, 455.0, 953.0, 870.0 };
+
+    for (size_t k = 0; k < allpass.size(); ++k)
+    {
+        allpass[k].design (CookbookBiquad::allPass, voicingSampleRate, allpassFrequencies[k], 1.0, 1.0);
+        allpass[k].clear();
+    }
+
+    highPass.design (CookbookBiquad::highPass, voicingSampleRate, 210.0, 1.0, 1.0);
+    highPass.clear();
+
+    smoothingCoefficient = onePoleCoefficient (12000.0);
+    outputGainCoefficient = onePoleCoefficient (20.0);
+}
+
+double QLXStereoizerProcessor::onePoleCoefficient (double frequencyHz) noexcept
+{
+    return std::exp (-2.0 * MathConstants<double>::pi * frequencyHz / (double) voicingSampleRate);
+}
+
+void QLXStereoizerProcessor::prepare (const dsp::ProcessSpec& spec)
+{
+    QLXProcessorBase::prepare (spec);
+
+    widthSmoother.reset ((int) std::floor ((double) rampSeconds * sampleRate));
+    widthSmoother.setCurrentAndTargetValue (getWidthAmount());
+}
+
+double QLXStereoizerProcessor::sideFromSum (double sum, bool stereo) noexcept
+{
+    const auto delayed = sumDelay[(size_t) sumDelayIndex];
+    sumDelay[(size_t) sumDelayIndex] = sum;
+    sumDelayIndex = (sumDelayIndex + 1) % sumDelaySamples;
+
+    auto d = delayed * sumGain;
+    if (stereo)
+        d *= 0.5;
+
+    auto x = -d;
+
+    for (auto& section : allpass)
+        x = section.tick (x);
+
+    smoothingState = CookbookBiquad::flushDenormal (smoothingCoefficient * smoothingState + (1.0 - smoothingCoefficient) * x);
+    return highPass.tick (smoothingState);
+}
+
+void QLXStereoizerProcessor::process (const float**, float** output, int numSamples, int, int numChannels)
+{
+    const auto amount = getWidthAmount();
+    widthSmoother.setTargetValue (amount);
+
+    if (amount == 0.0f || numChannels <= 0)
+        return;
+
+    const auto stereo = numChannels >= 2;
+    auto* left = output[0];
+    auto* right = stereo ? output[1] : output[0];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto l = (double) left[i];
+        const auto r = (double) right[i];
+
+        const auto u = sideFromSum (stereo ? l + r : l, stereo);
+        const auto w = widthSmoother.getNextValue();
+
+        if (w <= 0.0f)
+            continue;
+
+        const auto side = u * std::pow ((double) w / 100.0, 1.5) * sideGain;
+
+        outputGain = CookbookBiquad::flushDenormal (outputGainCoefficient * outputGain + (1.0 - outputGainCoefficient) * outputGainTarget);
+        const auto g = outputGain;
+
+        if (stereo)
+        {
+            left[i] = (float) ((l + side) * g);
+            right[i] = (float) ((r - side) * g);
+        }
+        else
+        {
+            // A single channel carries the average of the pair, so widening leaves a mono track's level alone.
+            left[i] = (float) (((l + side) * g + (l - side) * g) * 0.5);
+        }
+    }
+}
+
+} // namespace juce

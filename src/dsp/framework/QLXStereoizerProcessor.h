@@ -1,0 +1,61 @@
+#pragma once
+
+#include "CookbookBiquad.h"
+#include "QLXProcessorBase.h"
+
+#include <array>
+
+namespace juce
+{
+
+/** Widens a stereo band by adding a synthetic side signal made from the
+    delayed, all-pass-smeared channel sum.
+
+    Every section is voiced once for 44.1 kHz and deliberately not redesigned
+    at other rates: the voicing is part of the sound. Only the width ramp
+    follows the host rate.
+
+    setWidthAmount() may be called from any thread; the audio thread picks the
+    value up at the start of the next block.
+*/
+class QLXStereoizerProcessor : public QLXProcessorBase
+{
+public:
+    QLXStereoizerProcessor();
+
+    /** Records the spec, sets the 50 ms width ramp and lands it on its target. */
+    void prepare (const dsp::ProcessSpec& spec) override;
+    void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
+
+    /** Raw width 0..100; 0 switches the widening off entirely. */
+    void setWidthAmount (float amount) noexcept { widthAmount.store (amount, std::memory_order_relaxed); }
+    float getWidthAmount() const noexcept { return widthAmount.load (std::memory_order_relaxed); }
+
+    /** Audio-thread view of the width ramp. */
+    const SmoothedValue<float, ValueSmoothingTypes::Linear>& getWidthSmoother() const noexcept { return widthSmoother; }
+
+    static constexpr int voicingSampleRate = 44100;
+    static constexpr int sumDelaySamples = 374; // 8.5 ms at the voicing rate
+    static constexpr double sideGain = 1.5;
+    static constexpr float rampSeconds = 0.05f;
+
+private:
+    double sideFromSum (double sum, bool stereo) noexcept;
+    static double onePoleCoefficient (double frequencyHz) noexcept;
+
+    std::atomic<float> widthAmount { 0.0f };
+    SmoothedValue<float, ValueSmoothingTypes::Linear> widthSmoother { 0.0f };
+
+    std::array<double, sumDelaySamples> sumDelay {};
+    int sumDelayIndex = 0;
+    double sumGain = 1.0;
+
+    std::array<CookbookBiquad, 4> allpass;
+    double smoothingCoefficient = 0.0, smoothingState = 0.0;
+    CookbookBiquad highPass;
+
+    // The whole band fades in from silence the first time the widening runs.
+    double outputGainCoefficient = 0.0, outputGainTarget = 1.0, outputGain = 0.0;
+};
+
+} // namespace juce

@@ -1,0 +1,50 @@
+#include "QLXTiltEQProcessor.h"
+
+namespace juce
+{
+
+QLXTiltEQProcessor::QLXTiltEQProcessor()
+{
+    design();
+}
+
+void QLXTiltEQProcessor::prepare (const dsp::ProcessSpec& spec)
+{
+    QLXProcessorBase::prepare (spec);
+    lowShelf.prepare (spec);
+    highShelf.prepare (spec);
+
+    redesignPending.store (false);
+    design();
+}
+
+void QLXTiltEQProcessor::setGainsDb (float newLowShelfGainDb, float newHighShelfGainDb) noexcept
+{
+    lowShelfGainDb.store (newLowShelfGainDb);
+    highShelfGainDb.store (newHighShelfGainDb);
+    redesignPending.store (true);
+}
+
+void QLXTiltEQProcessor::design() noexcept
+{
+    using Designs = dsp::IIR::ArrayCoefficients<float>;
+    const auto low = Decibels::decibelsToGain (getLowShelfGainDb(), -100.0f);
+    const auto high = Decibels::decibelsToGain (getHighShelfGainDb(), -100.0f);
+
+    lowShelf.setCoefficients (Designs::makeLowShelf (sampleRate, pivotFrequency, shelfQ, low));
+    highShelf.setCoefficients (Designs::makeHighShelf (sampleRate, pivotFrequency, shelfQ, high));
+}
+
+void QLXTiltEQProcessor::process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels)
+{
+    if (redesignPending.exchange (false))
+        design();
+
+    if (lowShelf.isActive())
+        lowShelf.process (input, output, numSamples, numInputChannels, numChannels);
+
+    if (highShelf.isActive())
+        highShelf.process (input, output, numSamples, numInputChannels, numChannels);
+}
+
+} // namespace juce

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "QLXDesignLimits.h"
+#include "QLXStereoFilterProcessor.h"
+
+namespace juce
+{
+
+/** A low shelf and a high shelf at one pivot frequency, each with its own
+    gain, for tilting a spectrum.
+
+    setGainsDb() may be called from any thread; the audio thread redesigns
+    both shelves at the start of its next block (in place, no allocation).
+*/
+class QLXTiltEQProcessor : public QLXProcessorBase
+{
+public:
+    QLXTiltEQProcessor();
+
+    /** Records the rate here and in both shelves, then redesigns them. */
+    void prepare (const dsp::ProcessSpec& spec) override;
+    void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
+
+    void setGainsDb (float newLowShelfGainDb, float newHighShelfGainDb) noexcept;
+    float getLowShelfGainDb() const noexcept { return lowShelfGainDb.load (std::memory_order_relaxed); }
+    float getHighShelfGainDb() const noexcept { return highShelfGainDb.load (std::memory_order_relaxed); }
+    float getPivotFrequency() const noexcept { return pivotFrequency; }
+
+    const QLXStereoFilterProcessor& getLowShelf() const noexcept { return lowShelf; }
+    const QLXStereoFilterProcessor& getHighShelf() const noexcept { return highShelf; }
+
+    static constexpr float shelfQ = 0.707f;
+
+private:
+    void design() noexcept;
+
+    float pivotFrequency = 300.0f;
+    std::atomic<float> lowShelfGainDb { 0.0f }, highShelfGainDb { 0.0f };
+    QLXStereoFilterProcessor lowShelf, highShelf;
+    std::atomic<bool> redesignPending { false };
+};
+
+} // namespace juce
