@@ -9,9 +9,9 @@ constexpr size_t oversamplingChannels = 2;
 constexpr size_t oversamplingStages = 1;
 } // namespace
 
-ClassicClipProcessor::ClassicClipProcessor()
-    : wetOversampler (oversamplingChannels, oversamplingStages, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false),
-      dryOversampler (oversamplingChannels, oversamplingStages, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false)
+ClassicClipProcessor::ClassicClipProcessor() :
+    wetOversampler (oversamplingChannels, oversamplingStages, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false),
+    dryOversampler (oversamplingChannels, oversamplingStages, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false)
 {
 }
 
