@@ -1,20 +1,32 @@
 #pragma once
 
-#include "../framework/QLXProcessorBase.h"
+#include "../framework/ClassicClipProcessor.h"
 
-/** The clipper module. Holds its place in the chain and passes audio
-    through unchanged until its processing is built. */
+/** The clipper module, last in both signal paths: up to +12 dB of drive into
+    a soft or hard clipper, with every output sample held within +-0.99.
+    All audio work is done by the clipper it holds.
+*/
 class RavlokClipProcessor : public juce::QLXProcessorBase
 {
 public:
-    void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
+    RavlokClipProcessor() = default;
 
-    void setAmount (float value) noexcept { amount.store (value, std::memory_order_relaxed); }
-    float getAmount() const noexcept { return amount.load (std::memory_order_relaxed); }
-    void setMode (int value) noexcept { mode.store (value, std::memory_order_relaxed); }
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
+    void alignDry (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
+
+    /** Clip amount in percent with the Magnitude already applied (0..100):
+        a drive of 0..+12 dB, reached along a 50 ms ramp. */
+    void setAmount (float percent) noexcept;
+
+    /** 0 Soft, 1 Hard; takes effect at the next block. */
+    void setMode (int newMode) noexcept;
+
     int getMode() const noexcept { return mode.load (std::memory_order_relaxed); }
+    float getGainTarget() const noexcept { return clipper.getGainTarget(); }
+    const QLX::ClassicClipProcessor& getClipper() const noexcept { return clipper; }
 
 private:
-    std::atomic<float> amount { 0.0f };
-    std::atomic<int> mode { 1 };
+    std::atomic<int> mode { QLX::ClassicClipProcessor::hard };
+    QLX::ClassicClipProcessor clipper;
 };

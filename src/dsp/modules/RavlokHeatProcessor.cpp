@@ -1,5 +1,174 @@
 #include "RavlokHeatProcessor.h"
 
-void RavlokHeatProcessor::process (const float**, float**, int, int, int)
+namespace
 {
+constexpr size_t oversamplingChannels = 2;
+constexpr size_t oversamplingStages = 1;
+} // namespace
+
+RavlokHeatProcessor::RavlokHeatProcessor() :
+    wetOversampler (oversamplingChannels, oversamplingStages, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false),
+    dryOversampler (oversamplingChannels, oversamplingStages, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false)
+{
+    // Pyro leaves the tanh late on the positive side and early on the negative
+    // side, so the two halves flatten at different levels.
+    shaper.setShape (1.0f, 0.1f, 1.0f, 1.0f);
+}
+
+void RavlokHeatProcessor::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    QLXProcessorBase::prepare (spec);
+    shaper.prepare (spec);
+
+    wetOversampler.initProcessing ((size_t) maximumBlockSize);
+    dryOversampler.initProcessing ((size_t) maximumBlockSize);
+    reset();
+}
+
+void RavlokHeatProcessor::reset()
+{
+    // Oversampling::reset() does nothing until initProcessing() has run.
+    wetOversampler.reset();
+    dryOversampler.reset();
+}
+
+void RavlokHeatProcessor::setAmount (float percent) noexcept
+{
+    const auto driveDb = percent * 10.0f / 100.0f;
+    const auto gain = juce::Decibels::decibelsToGain (driveDb, -100.0f);
+
+    amount.store (percent / 100.0f, std::memory_order_relaxed);
+    drive.store (gain, std::memory_order_relaxed);
+    pyroDrive.store (gain, std::memory_order_relaxed);
+}
+
+float RavlokHeatProcessor::blazeCurve (float x, float blazeAmount) noexcept
+{
+    const auto half = blazeAmount / 2.0f;
+    const auto k = 2.0f * half / (1.0f - half);
+    return (1.0f + k) * x / (1.0f + k * std::abs (x));
+}
+
+float RavlokHeatProcessor::demonCurve (float x, float gain) noexcept
+{
+    constexpr auto oneThird = 1.0f / 3.0f;
+    constexpr auto twoThirds = 2.0f / 3.0f;
+
+    const auto u = gain * x;
+    float v;
+
+    if (u > oneThird)
+    {
+        if (u > twoThirds)
+            v = 1.0f;
+        else
+        {
+            const auto t = 2.0f - 3.0f * u;
+            v = (3.0f - t * t) / 3.0f;
+        }
+    }
+    else if (u >= -oneThird)
+    {
+        v = 2.0f * u;
+    }
+    else if (u < -twoThirds)
+    {
+        v = -1.0f;
+    }
+    else
+    {
+        const auto t = 3.0f * u + 2.0f;
+        v = -(3.0f - t * t) / 3.0f;
+    }
+
+    return v / 2.0f;
+}
+
+float RavlokHeatProcessor::flameCurve (float x, float gain) noexcept
+{
+    const auto u = gain * x;
+    return u > 0.0f ? 1.0f - std::exp (-u) : std::exp (u) - 1.0f;
+}
+
+void RavlokHeatProcessor::process (const float**, float** output, int numSamples, int, int numChannels)
+{
+    // The oversamplers are built for two channels and the prepared block size.
+    numChannels = juce::jmin (numChannels, (int) oversamplingChannels);
+
+    if (! isPrepared() || numChannels <= 0)
+        return;
+
+    for (int start = 0; start < numSamples; start += maximumBlockSize)
+    {
+        float* chunk[oversamplingChannels] = {};
+
+        for (int c = 0; c < numChannels; ++c)
+            chunk[c] = output[c] + start;
+
+        processChunk (chunk, juce::jmin (maximumBlockSize, numSamples - start), numChannels);
+    }
+}
+
+void RavlokHeatProcessor::processChunk (float** channels, int numSamples, int numChannels) noexcept
+{
+    juce::dsp::AudioBlock<float> block (channels, (size_t) numChannels, (size_t) numSamples);
+    auto upsampled = wetOversampler.processSamplesUp (block);
+    const auto upsampledLength = (int) upsampled.getNumSamples();
+
+    // One consistent set of settings per block.
+    const auto currentMode = getMode();
+    const auto blazeAmount = getAmount();
+    const auto gain = getDrive();
+    const auto pyroGain = getPyroDrive();
+
+    // The oversampler's block always has two channels; only the ones handed in carry signal.
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto* samples = upsampled.getChannelPointer ((size_t) c);
+
+        switch (currentMode)
+        {
+            case blaze:
+                for (int i = 0; i < upsampledLength; ++i)
+                    samples[i] = blazeCurve (samples[i], blazeAmount);
+                break;
+            case demon:
+                for (int i = 0; i < upsampledLength; ++i)
+                    samples[i] = demonCurve (samples[i], gain);
+                break;
+            case flame:
+                for (int i = 0; i < upsampledLength; ++i)
+                    samples[i] = flameCurve (samples[i], gain);
+                break;
+            case pyro:
+                for (int i = 0; i < upsampledLength; ++i)
+                    samples[i] = shaper.processValue (pyroGain * samples[i]);
+                break;
+            default:
+                break;
+        }
+    }
+
+    wetOversampler.processSamplesDown (block);
+}
+
+void RavlokHeatProcessor::alignDry (const float**, float** output, int numSamples, int, int numChannels)
+{
+    numChannels = juce::jmin (numChannels, (int) oversamplingChannels);
+
+    if (! isPrepared() || numChannels <= 0)
+        return;
+
+    for (int start = 0; start < numSamples; start += maximumBlockSize)
+    {
+        float* chunk[oversamplingChannels] = {};
+
+        for (int c = 0; c < numChannels; ++c)
+            chunk[c] = output[c] + start;
+
+        // Up and straight back down: the delay and band-limiting of the wet path, no curve.
+        juce::dsp::AudioBlock<float> block (chunk, (size_t) numChannels, (size_t) juce::jmin (maximumBlockSize, numSamples - start));
+        dryOversampler.processSamplesUp (block);
+        dryOversampler.processSamplesDown (block);
+    }
 }

@@ -1,20 +1,57 @@
 #pragma once
 
-#include "../framework/QLXProcessorBase.h"
+#include "../framework/QLXParametricTanhProcessor.h"
 
-/** The saturation module. Holds its place in the chain and passes audio
-    through unchanged until its processing is built. */
+/** The saturation module: one of four static curves, run at twice the host
+    rate so the harmonics it creates do not fold back.
+
+    Setters may be called from any thread; they only store atomics, which the
+    audio thread reads once per block.
+*/
 class RavlokHeatProcessor : public juce::QLXProcessorBase
 {
 public:
+    enum Mode
+    {
+        blaze = 0,
+        demon,
+        flame,
+        pyro
+    };
+
+    RavlokHeatProcessor();
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void reset() override;
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
 
-    void setAmount (float value) noexcept { amountPercent.store (value, std::memory_order_relaxed); }
-    float getAmountPercent() const noexcept { return amountPercent.load (std::memory_order_relaxed); }
-    void setMode (int value) noexcept { mode.store (value, std::memory_order_relaxed); }
+    /** Gives the dry copy the oversamplers' delay and filtering, without the curve. */
+    void alignDry (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
+
+    /** Heat amount in percent with the Magnitude already applied (0..100):
+        sets the Blaze amount and the 0..+10 dB drive of the other curves. */
+    void setAmount (float percent) noexcept;
+    void setMode (int newMode) noexcept { mode.store (newMode, std::memory_order_relaxed); }
+
     int getMode() const noexcept { return mode.load (std::memory_order_relaxed); }
+    float getAmount() const noexcept { return amount.load (std::memory_order_relaxed); }
+    float getDrive() const noexcept { return drive.load (std::memory_order_relaxed); }
+    float getPyroDrive() const noexcept { return pyroDrive.load (std::memory_order_relaxed); }
+
+    const juce::QLXParametricTanhProcessor& getShaper() const noexcept { return shaper; }
+
+    /** The four curves, for one sample. */
+    static float blazeCurve (float x, float blazeAmount) noexcept;
+    static float demonCurve (float x, float gain) noexcept;
+    static float flameCurve (float x, float gain) noexcept;
 
 private:
-    std::atomic<float> amountPercent { 0.0f };
-    std::atomic<int> mode { 0 };
+    void processChunk (float** channels, int numSamples, int numChannels) noexcept;
+
+    std::atomic<int> mode { blaze };
+    std::atomic<float> amount { 0.0f };
+    std::atomic<float> drive { 1.0f };
+    std::atomic<float> pyroDrive { 1.0f };
+    juce::QLXParametricTanhProcessor shaper;
+    juce::dsp::Oversampling<float> wetOversampler, dryOversampler;
 };

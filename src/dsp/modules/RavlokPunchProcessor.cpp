@@ -1,5 +1,22 @@
 #include "RavlokPunchProcessor.h"
 
-void RavlokPunchProcessor::process (const float**, float**, int, int, int)
+void RavlokPunchProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 {
+    QLXProcessorBase::prepare (spec);
+
+    for (auto& s : shaper)
+        s.prepareToPlay (sampleRate, maximumBlockSize);
+}
+
+void RavlokPunchProcessor::process (const float** input, float** output, int numSamples, int, int numChannels)
+{
+    for (int c = 0; c < juce::jmin (numChannels, (int) shaper.size()); ++c)
+        if (shaper[(size_t) c].isActive())
+            shaper[(size_t) c].process (input + c, output + c, numSamples, 1, 1);
+}
+
+void RavlokPunchProcessor::setAttackAmount (float value) noexcept
+{
+    for (auto& s : shaper)
+        s.setAttackAmount (value);
 }

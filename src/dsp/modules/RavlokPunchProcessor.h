@@ -1,17 +1,26 @@
 #pragma once
 
-#include "../framework/QLXProcessorBase.h"
+#include "../framework/TransientShaperModelAProcessor.h"
 
-/** The transient shaper module. Holds its place in the chain and passes audio
-    through unchanged until its processing is built. */
+#include <array>
+
+/** The transient shaper module: one single-channel shaper per channel, so a
+    transient on one side never changes the other. It only ever amplifies. */
 class RavlokPunchProcessor : public juce::QLXProcessorBase
 {
 public:
-    void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
+    RavlokPunchProcessor() = default;
 
-    void setAttackAmount (float value) noexcept { attackAmount.store (value, std::memory_order_relaxed); }
-    float getAttackAmount() const noexcept { return attackAmount.load (std::memory_order_relaxed); }
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
+    void alignDry (const float**, float**, int, int, int) override {}
+
+    /** Gain added per unit of envelope difference, 0..4.5; written to both shapers. */
+    void setAttackAmount (float value) noexcept;
+    float getAttackAmount() const noexcept { return shaper[0].getAttackAmount(); }
+
+    const QLX::TransientShaperModelAProcessor& getShaper (int channel) const noexcept { return shaper[(size_t) channel]; }
 
 private:
-    std::atomic<float> attackAmount { 0.0f };
+    std::array<QLX::TransientShaperModelAProcessor, 2> shaper;
 };

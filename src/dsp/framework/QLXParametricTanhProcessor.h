@@ -1,0 +1,53 @@
+#pragma once
+
+#include "QLXProcessorBase.h"
+
+namespace juce
+{
+
+/** A tanh saturator whose two halves leave the tanh at their own thresholds
+    and continue along a second, scaled tanh, so positive and negative peaks
+    can flatten at different levels.
+
+    For input u:
+      u >  T+ : tanh (T+) - ((tanh^2 (T+) - 1) / c+) * tanh (c+ * u - T+)
+      u < -T- : -tanh (T-) - ((tanh^2 (T-) - 1) / c-) * tanh (c- * u + T-)
+      else    : tanh (u)
+    With a knee c of 1 the pieces meet the inner tanh with equal value and slope.
+
+    The settings are plain fields: set them before processing starts.
+*/
+class QLXParametricTanhProcessor : public QLXProcessorBase
+{
+public:
+    QLXParametricTanhProcessor() = default;
+
+    void setShape (float newUpperThreshold, float newLowerThreshold, float newUpperKnee, float newLowerKnee) noexcept;
+
+    float getUpperThreshold() const noexcept { return upperThreshold; }
+    float getLowerThreshold() const noexcept { return lowerThreshold; }
+    float getUpperKnee() const noexcept { return upperKnee; }
+    float getLowerKnee() const noexcept { return lowerKnee; }
+
+    float processValue (float u) const noexcept
+    {
+        if (u > upperThreshold)
+            return upperTanh - ((upperTanh * upperTanh - 1.0f) / upperKnee) * std::tanh (upperKnee * u - upperThreshold);
+
+        if (u < -lowerThreshold)
+            return -lowerTanh - ((lowerTanh * lowerTanh - 1.0f) / lowerKnee) * std::tanh (lowerKnee * u + lowerThreshold);
+
+        return std::tanh (u);
+    }
+
+    void processSample (float& sample, int channel) override;
+    void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
+
+private:
+    float upperThreshold = 0.1f, lowerThreshold = 0.1f, upperKnee = 1.0f, lowerKnee = 1.0f;
+
+    // tanh of the thresholds, kept in step by setShape().
+    float upperTanh = std::tanh (0.1f), lowerTanh = std::tanh (0.1f);
+};
+
+} // namespace juce
