@@ -4,6 +4,12 @@
 
 void runChainBenchmark (benchmark::State& state, const std::function<void (juce::AudioProcessorValueTreeState&)>& setup)
 {
+    runChainBenchmark (state, setup, {});
+}
+
+void runChainBenchmark (benchmark::State& state, const std::function<void (juce::AudioProcessorValueTreeState&)>& setup,
+                        const std::function<void (juce::AudioProcessorValueTreeState&, int)>& beforeBlock)
+{
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
 
@@ -15,10 +21,13 @@ void runChainBenchmark (benchmark::State& state, const std::function<void (juce:
     juce::Random random (42);
     juce::MidiBuffer midi;
     double processedSeconds = 0.0, elapsedSeconds = 0.0;
+    int blockIndex = 0;
 
     for (auto _ : state)
     {
         state.PauseTiming();
+        if (beforeBlock)
+            beforeBlock (processor.getParameterTree(), blockIndex++);
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockSize; ++i)
                 buffer.setSample (c, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));

@@ -10,3 +10,8 @@
     the real-time factor (seconds of audio per second of processing) as the
     "realtime" counter. The setup callback sets parameters before timing. */
 void runChainBenchmark (benchmark::State& state, const std::function<void (juce::AudioProcessorValueTreeState&)>& setup);
+
+/** The same, calling beforeBlock (untimed) ahead of every block with the
+    block's index, e.g. to automate a parameter. */
+void runChainBenchmark (benchmark::State& state, const std::function<void (juce::AudioProcessorValueTreeState&)>& setup,
+                        const std::function<void (juce::AudioProcessorValueTreeState&, int)>& beforeBlock);

@@ -1,0 +1,107 @@
+#include "DynamicEQProcessor.h"
+
+namespace QLX
+{
+
+using Array = juce::dsp::IIR::ArrayCoefficients<float>;
+
+DynamicEQProcessor::DynamicEQProcessor()
+{
+    for (auto& f : follower)
+    {
+        f.setAttackMs (10.0f);
+        f.setReleaseMs (100.0f);
+        f.setSecondReleaseMs (1000.0f);
+        f.setAttackEnabled (true);
+        f.setReleaseEnabled (true);
+        f.setSecondReleaseEnabled (false);
+        f.setHoldMs (0.0f);
+        f.prepare (sampleRate);
+    }
+
+    design();
+}
+
+float DynamicEQProcessor::bandEdgeRatio (float bandQ) noexcept
+{
+    return std::sqrt (1.0f / (4.0f * bandQ * bandQ) + 1.0f) + 1.0f / (2.0f * bandQ);
+}
+
+void DynamicEQProcessor::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    QLXProcessorBase::prepare (spec);
+
+    for (auto& f : follower)
+        f.prepare (sampleRate);
+
+    design();
+}
+
+void DynamicEQProcessor::design() noexcept
+{
+    const auto b = bandEdgeRatio (q);
+    bandHighPass.setCoefficients (Array::makeHighPass (sampleRate, frequency / b));
+    bandLowPass.setCoefficients (Array::makeLowPass (sampleRate, frequency * b));
+
+    const auto omega = (2 * juce::MathConstants<float>::pi * juce::jmax (frequency, 2.0f)) / static_cast<float> (sampleRate);
+    peakAlpha = std::sin (omega) / (q * 2);
+    peakCosTerm = -2 * std::cos (omega);
+    designPeak();
+}
+
+void DynamicEQProcessor::designPeak() noexcept
+{
+    // makePeakFilter's arithmetic with the trigonometry cached: the gain
+    // moves every sample, the frequency rarely.
+    const auto a = juce::jmax (0.0f, std::sqrt (currentGain));
+    const auto alphaTimesA = peakAlpha * a;
+    const auto alphaOverA = peakAlpha / a;
+    peak.setCoefficients ({ 1 + alphaTimesA, peakCosTerm, 1 - alphaTimesA, 1 + alphaOverA, peakCosTerm, 1 - alphaOverA });
+}
+
+void DynamicEQProcessor::process (const float**, float** output, int numSamples, int, int numChannels)
+{
+    const auto channels = juce::jmin (numChannels, 2);
+
+    for (int c = 0; c < channels; ++c)
+    {
+        auto& highPass = bandHighPass.getFilter (c);
+        auto& lowPass = bandLowPass.getFilter (c);
+        auto& peakFilter = peak.getFilter (c);
+        auto& follow = follower[(size_t) c];
+        auto env = envelope[(size_t) c];
+        auto* data = output[c];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto x = data[i];
+            const auto s = lowPass.processSample (highPass.processSample (x));
+            const auto level = juce::jmax (20.0f * std::log10 (std::abs (s) + levelOffset), -100.0f);
+            const auto over = juce::jmax (0.0f, level - thresholdDb) + levelOffset;
+            env = follow.follow (over, env);
+
+            const auto e = env - levelOffset;
+            auto gainDb = rangeDb >= 0.0f ? juce::jmin (rangeDb, e) : juce::jmax (rangeDb, -e);
+            gainDb += offsetDb;
+
+            // The same gain gives the same coefficients: only a moving gain costs a design.
+            if (gainDb != currentGainDb)
+            {
+                currentGainDb = gainDb;
+                const auto gain = juce::Decibels::decibelsToGain (gainDb, -100.0f);
+
+                if (gain != currentGain)
+                {
+                    currentGain = gain;
+                    designPeak();
+                }
+            }
+
+            data[i] = peakFilter.processSample (x);
+        }
+
+        envelope[(size_t) c] = env;
+    }
+}
+
+} // namespace QLX

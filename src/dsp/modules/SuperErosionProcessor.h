@@ -1,0 +1,56 @@
+#pragma once
+
+#include "../framework/QLXProcessorBase.h"
+
+namespace QLX
+{
+
+/** A 5 ms delay whose read position is shaken by band-passed noise, plus the
+    matching whole-sample delay for the dry copy.
+
+    The rings are allocated in prepare() (and once at construction) and only
+    cleared afterwards. reset() and process() belong to the audio thread;
+    setDepth() may be called from any thread.
+*/
+class SuperErosionProcessor : public juce::QLXProcessorBase
+{
+public:
+    SuperErosionProcessor();
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+
+    /** Clears both rings and puts both write positions back to 0. */
+    void reset() override;
+
+    void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
+    void alignDry (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
+
+    void setDepth (float newDepth) noexcept { depth.store (newDepth, std::memory_order_relaxed); }
+    float getDepth() const noexcept { return depth.load (std::memory_order_relaxed); }
+    int getRingLength() const noexcept { return ringLength; }
+
+    /** Ring length for a rate: its integer part plus one, and 1 for a rate that converts to a negative integer. */
+    static int ringLengthFor (double rate) noexcept;
+
+    /** Delay of the dry copy in whole samples: ceil (0.005 * rate) + 1. */
+    int getDryDelaySamples() const noexcept;
+
+private:
+    void buildRings();
+    void designNoiseFilter() noexcept;
+
+    std::atomic<float> depth { 0.001f };
+    float mix = 1.0f;
+    float noiseFrequency = 10000.0f;
+    float noiseQ = 0.3f;
+    juce::Random random;
+    float feedback = 0.0f;
+    juce::AudioBuffer<float> wetRing;
+    int ringLength = 1;
+    int writeIndex = 0;
+    juce::AudioBuffer<float> dryRing;
+    int dryWriteIndex = 0;
+    juce::IIRFilter noiseFilter;
+};
+
+} // namespace QLX

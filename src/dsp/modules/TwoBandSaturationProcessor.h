@@ -1,0 +1,38 @@
+#pragma once
+
+#include "../framework/QLXProcessorBase.h"
+
+#include <array>
+
+namespace QLX
+{
+
+/** Saturates everything above a 1 kHz split and leaves the low band clean.
+    The low band is taken out with one classic low-pass per channel; its
+    work buffer comes from prepare(). */
+class TwoBandSaturationProcessor : public juce::QLXProcessorBase
+{
+public:
+    TwoBandSaturationProcessor();
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
+
+    /** Saturation amount 0..1. */
+    void setAmount (float newAmount) noexcept { amount.store (newAmount, std::memory_order_relaxed); }
+    float getAmount() const noexcept { return amount.load (std::memory_order_relaxed); }
+    float getCrossoverFrequency() const noexcept { return crossoverFrequency; }
+
+    /** The curve shared with Heat's Blaze: (1 + t) h / (1 + t |h|). */
+    static float shape (float h, float t) noexcept { return (1.0f + t) * h / (1.0f + t * std::abs (h)); }
+
+private:
+    void designLowPass() noexcept;
+
+    std::atomic<float> amount { 0.0f };
+    float crossoverFrequency = 1000.0f;
+    std::array<juce::IIRFilter, 2> lowPass;
+    juce::AudioBuffer<float> lowBand;
+};
+
+} // namespace QLX
