@@ -227,7 +227,7 @@ std::string testNameFor (const ::testing::TestParamInfo<juce::String>& info)
 {
     juce::String name;
 
-    for (auto c : juce::File (info.param).getFileNameWithoutExtension())
+    for (auto c : info.param.fromLastOccurrenceOf ("/", false, false).upToLastOccurrenceOf (".", false, false))
         if (juce::CharacterFunctions::isLetterOrDigit (c))
             name << juce::String::charToString (c);
 
