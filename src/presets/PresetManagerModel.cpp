@@ -1,15 +1,33 @@
 #include "PresetManagerModel.h"
 
 #include "../core/PluginFolders.h"
+#include "AtomicFileWriter.h"
+#include "PresetListBuilder.h"
+#include "PresetNames.h"
+
+namespace
+{
+const juce::String saveTitle { "Save preset" };
+const juce::String saveFailedText { "An error occured while saving your preset" };
+const juce::String renameTitle { "Rename preset" };
+const juce::String renameFailedText { "An error occured while renaming your preset" };
+const juce::String importTitle { "Import presets" };
+const juce::String importFailedText { "An error occured while importing your presets" };
+
+void showAlert (const juce::String& title, const juce::String& text)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text);
+}
+} // namespace
 
 PresetManagerModel::PresetManagerModel (PreseteableProcessor& processorToUse, const juce::String& product,
                                         const juce::String& maker, const juce::String& fileExtension) :
     processor (processorToUse),
     productName (product),
     makerName (maker),
-    extension (fileExtension)
+    extension (fileExtension),
+    messageHandler (showAlert)
 {
-    juce::ignoreUnused (processor);
 }
 
 juce::File PresetManagerModel::getPresetsFolder() const
@@ -20,4 +38,314 @@ juce::File PresetManagerModel::getPresetsFolder() const
 juce::File PresetManagerModel::getDefaultPresetFile() const
 {
     return getPresetsFolder().getChildFile ("Default." + extension);
+}
+
+juce::String PresetManagerModel::getCurrentPresetPath() const
+{
+    const juce::SpinLock::ScopedLockType lock (currentPathLock);
+    return currentPresetPath;
+}
+
+void PresetManagerModel::setCurrentPresetPath (const juce::String& path)
+{
+    // The old string is released outside the lock.
+    auto newPath = path;
+    {
+        const juce::SpinLock::ScopedLockType lock (currentPathLock);
+        std::swap (currentPresetPath, newPath);
+    }
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> PresetManagerModel::parseWithExtension (const juce::File& file) const
+{
+    if (file == juce::File() || ! file.existsAsFile() || ! file.hasFileExtension (extension))
+        return nullptr;
+
+    if (file.getSize() > maxPresetFileBytes)
+        return nullptr;
+
+    return juce::XmlDocument::parse (file);
+}
+
+bool PresetManagerModel::isPresetFile (const juce::File& file) const
+{
+    const auto xml = parseWithExtension (file);
+    return xml != nullptr && xml->getTagName() == processor.getPresetTag();
+}
+
+bool PresetManagerModel::isFactoryPreset (const juce::File& file) const
+{
+    const auto xml = parseWithExtension (file);
+    return xml != nullptr && xml->getNumAttributes() > 0 && xml->getAttributeValue (0) == "factory";
+}
+
+void PresetManagerModel::buildFrameworkPresetList (PresetList& list) const
+{
+    PresetListBuilder (*this, PresetListBuilder::Ordering::framework).build (list);
+}
+
+void PresetManagerModel::buildProductPresetList (PresetList& list) const
+{
+    PresetListBuilder (*this, PresetListBuilder::Ordering::product).build (list);
+}
+
+juce::StringArray PresetManagerModel::getUserBanks() const
+{
+    juce::StringArray banks;
+
+    for (const auto& folder : getPresetsFolder().getChildFile ("User").findChildFiles (juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::noCycles))
+        if (PresetNames::isSafe (folder.getFileName()) && folder.getFileName() == PresetNames::tidy (folder.getFileName()))
+            banks.add (folder.getFileName());
+
+    return banks;
+}
+
+juce::File PresetManagerModel::getUserBankFolder (const juce::String& bankName) const
+{
+    if (! PresetNames::isSafe (bankName))
+        return {};
+
+    const auto folder = getPresetsFolder().getChildFile ("User").getChildFile (PresetNames::tidy (bankName));
+
+    if (! liesInsidePresetRoot (folder))
+        return {};
+
+    if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
+        return {};
+
+    return folder;
+}
+
+bool PresetManagerModel::liesInsidePresetRoot (const juce::File& file) const
+{
+    return file.isAChildOf (getPresetsFolder());
+}
+
+//==============================================================================
+void PresetManagerModel::addListener (Listener* listener)
+{
+    listeners.addIfNotAlreadyThere (listener);
+}
+
+void PresetManagerModel::removeListener (Listener* listener)
+{
+    listeners.removeFirstMatchingValue (listener);
+}
+
+void PresetManagerModel::loadPreset (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+
+    if (! isPresetFile (file) || path == getCurrentPresetPath())
+        return;
+
+    processor.loadPresetFile (path, false);
+
+    // Last registered first; a listener may remove itself while being told.
+    for (int i = listeners.size(); --i >= 0;)
+    {
+        if (i < listeners.size())
+            listeners.getUnchecked (i)->presetLoaded (path);
+    }
+
+    setCurrentPresetPath (path);
+    setChanged (false);
+}
+
+bool PresetManagerModel::saveNewPreset (const juce::String& bankName, const juce::String& presetName)
+{
+    // An empty name is a cancelled dialog: nothing is written and nothing shown.
+    if (presetName.isEmpty())
+        return false;
+
+    const auto fail = [this]
+    {
+        showMessage (saveTitle, saveFailedText);
+        return false;
+    };
+
+    if (! PresetNames::isSafe (presetName))
+        return fail();
+
+    const auto folder = getUserBankFolder (bankName);
+
+    if (folder == juce::File())
+        return fail();
+
+    const auto file = folder.getChildFile (PresetNames::tidy (presetName) + "." + extension);
+
+    if (! liesInsidePresetRoot (file) || file.getParentDirectory() != folder)
+        return fail();
+
+    const auto xml = processor.createPresetXml();
+
+    if (xml == nullptr)
+        return fail();
+
+    // A user's copy of a factory preset is the user's own preset.
+    xml->removeAttribute ("type");
+
+    if (! AtomicFileWriter::writeXml (*xml, file))
+        return fail();
+
+    // Saving over the current preset under its own name reloads nothing, but
+    // the file now holds the parameters, so they no longer differ from it.
+    if (file.getFullPathName() == getCurrentPresetPath())
+        setChanged (false);
+    else
+        loadPreset (file);
+
+    return true;
+}
+
+bool PresetManagerModel::overwriteCurrentPreset()
+{
+    const auto path = getCurrentPresetPath();
+
+    if (! juce::File::isAbsolutePath (path))
+        return false;
+
+    // Only a file of our own format may be replaced: a path restored from a
+    // host project must not turn "overwrite" into clobbering some other file.
+    const juce::File file (path);
+
+    if (! file.existsAsFile() || ! file.hasFileExtension (extension))
+        return false;
+
+    const auto xml = processor.createPresetXml();
+
+    if (xml == nullptr || ! AtomicFileWriter::writeXml (*xml, file))
+        return false;
+
+    setChanged (false);
+    return true;
+}
+
+void PresetManagerModel::renameCurrentPreset (const juce::String& newName)
+{
+    const auto path = getCurrentPresetPath();
+
+    if (! juce::File::isAbsolutePath (path))
+        return;
+
+    const juce::File current (path);
+
+    if (current.getFileNameWithoutExtension().isEmpty() || newName.isEmpty())
+        return;
+
+    if (! PresetNames::isSafe (newName))
+    {
+        showMessage (renameTitle, renameFailedText);
+        return;
+    }
+
+    if (! current.existsAsFile() || ! current.hasFileExtension (extension))
+        return;
+
+    const auto target = current.getSiblingFile (PresetNames::tidy (newName) + "." + extension);
+
+    if (target == current || target.getParentDirectory() != current.getParentDirectory())
+        return;
+
+    // Renaming onto another preset would silently destroy it. A target that
+    // is the same file under another case (case-insensitive file systems) is
+    // a plain rename.
+    if (target.exists() && target.getFileIdentifier() != current.getFileIdentifier())
+    {
+        showMessage (renameTitle, renameFailedText);
+        return;
+    }
+
+    if (current.moveFileTo (target))
+        loadPreset (target);
+}
+
+void PresetManagerModel::deleteCurrentPreset()
+{
+    const auto path = getCurrentPresetPath();
+
+    if (! juce::File::isAbsolutePath (path))
+        return;
+
+    const juce::File current (path);
+
+    if (isFactoryPreset (current) || ! isPresetFile (current))
+        return;
+
+    if (current.deleteFile())
+        loadPreset (getDefaultPresetFile());
+}
+
+int PresetManagerModel::importPresets (const juce::File& sourceFolder, const juce::String& bankName)
+{
+    if (! sourceFolder.isDirectory())
+        return 0;
+
+    const auto destination = getUserBankFolder (bankName);
+
+    if (destination == juce::File())
+    {
+        showMessage (importTitle, importFailedText);
+        return 0;
+    }
+
+    const auto found = sourceFolder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::noCycles);
+    int numFound = 0;
+
+    for (const auto& source : found)
+    {
+        if (! source.hasFileExtension (extension))
+            continue;
+
+        ++numFound;
+
+        // A file name that could not have been typed as a preset name is not
+        // copied: it would leave the bank, hide itself or be unusable elsewhere.
+        const auto name = source.getFileNameWithoutExtension();
+
+        if (! PresetNames::isSafe (name) || name != PresetNames::tidy (name))
+            continue;
+
+        const auto target = destination.getChildFile (name + "." + extension);
+
+        if (target.getParentDirectory() != destination || target == source)
+            continue;
+
+        AtomicFileWriter::copyFile (source, target, maxPresetFileBytes);
+    }
+
+    return numFound;
+}
+
+void PresetManagerModel::loadPrevious (const PresetList& list)
+{
+    loadByOffset (list, -2);
+}
+
+void PresetManagerModel::loadNext (const PresetList& list)
+{
+    loadByOffset (list, 0);
+}
+
+void PresetManagerModel::loadByOffset (const PresetList& list, int idToIndexOffset)
+{
+    const auto id = list.findLastIdOf (getCurrentPresetPath());
+
+    if (id == -1 || list.entries.empty())
+        return;
+
+    const auto index = juce::jlimit (0, (int) list.entries.size() - 1, id + idToIndexOffset);
+    loadPreset (juce::File (list.entries[(size_t) index].path));
+}
+
+void PresetManagerModel::setMessageHandler (MessageHandler handler)
+{
+    messageHandler = handler != nullptr ? std::move (handler) : MessageHandler (showAlert);
+}
+
+void PresetManagerModel::showMessage (const juce::String& title, const juce::String& text) const
+{
+    if (messageHandler != nullptr)
+        messageHandler (title, text);
 }

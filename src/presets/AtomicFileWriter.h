@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Writes that either replace the target completely or leave it untouched:
+    the data goes to a hidden temporary sibling first, which is then renamed
+    over the target. Missing parent folders are created. */
+namespace AtomicFileWriter
+{
+bool writeXml (const juce::XmlElement& xml, const juce::File& target);
+
+/** Copies source when it is a file of at most maxBytes. */
+bool copyFile (const juce::File& source, const juce::File& target, juce::int64 maxBytes);
+} // namespace AtomicFileWriter

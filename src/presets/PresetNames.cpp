@@ -1,0 +1,52 @@
+#include "PresetNames.h"
+
+namespace PresetNames
+{
+namespace
+{
+bool isReservedDeviceName (const juce::String& name)
+{
+    // Windows refuses these as file names whatever their extension, so a
+    // preset saved under one could never be copied to such a machine.
+    const auto stem = name.upToFirstOccurrenceOf (".", false, false).trimEnd().toUpperCase();
+
+    for (const auto* reserved : { "CON", "PRN", "AUX", "NUL", "CLOCK$" })
+        if (stem == reserved)
+            return true;
+
+    if (stem.length() == 4 && (stem.startsWith ("COM") || stem.startsWith ("LPT")))
+        return juce::CharacterFunctions::isDigit (stem[3]);
+
+    return false;
+}
+} // namespace
+
+juce::String tidy (const juce::String& typedName)
+{
+    return typedName.trim();
+}
+
+bool isSafe (const juce::String& typedName)
+{
+    const auto name = tidy (typedName);
+
+    if (name.isEmpty() || name.startsWithChar ('.') || name.endsWithChar ('.'))
+        return false;
+
+    if ((int) name.getNumBytesAsUTF8() > maxNameBytes)
+        return false;
+
+    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0))
+            return false;
+
+        if (juce::String ("/\\:*?\"<>|").containsChar (c))
+            return false;
+    }
+
+    return ! isReservedDeviceName (name);
+}
+} // namespace PresetNames
