@@ -86,14 +86,16 @@ const std::vector<Row>& routingTable()
           { return (float) p.getChain().boost.getMode(); },
           same },
         { "paramBody", 60.0f, [] (Processor& p)
-          { return p.getChain().body.getAmount(); },
-          scaled },
+          { return (float) ((1.0 - p.getChain().body.getExponent()) * 100.0); },
+          scaled, [] (Processor& p, float)
+          { EXPECT_TRUE (p.getChain().body.isEngaged()); } },
         { "paramBodyBypass", 0.0f, [] (Processor& p)
           { return flag (p.getChain().body.isActive()); },
           onOff },
         { "paramHeat", 80.0f, [] (Processor& p)
-          { return p.getChain().heat.getAmountPercent(); },
-          scaled },
+          { return p.getChain().heat.getAmount() * 100.0f; },
+          scaled, [] (Processor& p, float v)
+          { EXPECT_NEAR (p.getChain().heat.getDrive(), std::pow (10.0f, v * p.getChain().getMagnitude() * 0.1f / 20.0f), 1.0e-5f); } },
         { "paramHeatBypass", 0.0f, [] (Processor& p)
           { return flag (p.getChain().heat.isActive()); },
           onOff },
@@ -126,7 +128,7 @@ const std::vector<Row>& routingTable()
           same, [] (Processor& p, float v)
           { EXPECT_EQ (p.getChain().width.getCrossoverFrequency(), v); } },
         { "paramClip", 50.0f, [] (Processor& p)
-          { return p.getChain().clip.getAmount(); },
+          { return 20.0f * std::log10 (p.getChain().clip.getGainTarget()) * 100.0f / 12.0f; },
           scaled },
         { "paramClipMode", 0.0f, [] (Processor& p)
           { return (float) p.getChain().clip.getMode(); },
@@ -225,10 +227,11 @@ TEST_F (RoutingFixture, MagnitudeScalesEveryModuleAndKeepsTheKnobs)
         SCOPED_TRACE (m);
         EXPECT_FLOAT_EQ (chain.punch.getAttackAmount(), 100.0f * m * 4.5f / 100.0f);
         EXPECT_FLOAT_EQ (chain.boost.getAmount(), 70.0f * m);
-        EXPECT_FLOAT_EQ (chain.body.getAmount(), 60.0f * m);
-        EXPECT_FLOAT_EQ (chain.heat.getAmountPercent(), 80.0f * m);
+        EXPECT_NEAR (chain.body.getExponent(), 1.0 - 60.0 * m / 100.0, 1.0e-6);
+        EXPECT_EQ (chain.body.isEngaged(), m != 0.0f);
+        EXPECT_NEAR (chain.heat.getAmount(), 80.0f * m / 100.0f, 1.0e-6f);
         EXPECT_FLOAT_EQ (chain.sizzle.getAmount(), 30.0f * m);
-        EXPECT_FLOAT_EQ (chain.clip.getAmount(), 50.0f * m);
+        EXPECT_NEAR (chain.clip.getGainTarget(), std::pow (10.0f, 50.0f * m * 12.0f / 100.0f / 20.0f), 1.0e-5f);
         EXPECT_FLOAT_EQ (chain.width.getStereoizer().getWidthAmount(), 100.0f * m);
 
         for (const auto& [id, value] : amounts)
