@@ -120,7 +120,8 @@ TEST (Sizzle, GritDelaysByFiveMillisecondsPlusOneSample)
         for (int i = 300; i < 4096; ++i)
         {
             const auto delay = i - wet.getSample (0, i) * 16384.0;
-            ASSERT_NEAR (delay, c.expectedDelay, 0.35) << "sample " << i << " at " << c.rate;
+            // The smallest wobble is 0.003 * depth * fs * |noise|, and the band-passed noise can exceed 1.
+            ASSERT_NEAR (delay, c.expectedDelay, 0.75) << "sample " << i << " at " << c.rate;
             ASSERT_EQ (wet.getSample (1, i), wet.getSample (0, i)); // one noise value serves both channels
         }
     }
