@@ -4,8 +4,9 @@ namespace juce
 {
 
 MultiValueAttachedControlBase::MultiValueAttachedControlBase (AudioProcessorValueTreeState& s, const String& minID,
-                                                              const String& maxID)
-    : state (s), minParameterID (minID), maxParameterID (maxID)
+                                                              const String& maxID) :
+    state (s),
+    minParameterID (minID), maxParameterID (maxID)
 {
     state.addParameterListener (minParameterID, this);
     state.addParameterListener (maxParameterID, this);

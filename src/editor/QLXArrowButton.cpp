@@ -3,7 +3,8 @@
 namespace juce
 {
 
-QLXArrowButton::QLXArrowButton (const String& name, float direction) : Button (name)
+QLXArrowButton::QLXArrowButton (const String& name, float direction) :
+    Button (name)
 {
     arrow.addTriangle (0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.5f);
     arrow.applyTransform (AffineTransform::rotation (MathConstants<float>::twoPi * direction, 0.5f, 0.5f));

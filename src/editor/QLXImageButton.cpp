@@ -3,7 +3,8 @@
 namespace juce
 {
 
-QLXImageButton::QLXImageButton (const String& name) : QLXSimpleImageButton (name) {}
+QLXImageButton::QLXImageButton (const String& name) :
+    QLXSimpleImageButton (name) {}
 
 void QLXImageButton::setToggleImages (const Image& off, const Image& on)
 {

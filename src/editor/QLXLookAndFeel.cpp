@@ -7,8 +7,8 @@ namespace juce
 {
 
 QLXLookAndFeel::QLXLookAndFeel (const String& filmstripName, int numFrames, bool isReversed, const void* thumbData,
-                                int thumbDataSize)
-    : reversed (isReversed)
+                                int thumbDataSize) :
+    reversed (isReversed)
 {
     // Holding the strip here keeps the cache from dropping it while the look exists.
     strip = QLXImageLoader::getInstance()->getImage (filmstripName);

@@ -14,7 +14,8 @@ QLXSimpleImageButton::ButtonAttachment::ButtonAttachment (AudioProcessorValueTre
     button.setParameter (parameter);
 }
 
-QLXSimpleImageButton::QLXSimpleImageButton (const String& name) : ImageButton (name) {}
+QLXSimpleImageButton::QLXSimpleImageButton (const String& name) :
+    ImageButton (name) {}
 
 void QLXSimpleImageButton::mouseMove (const MouseEvent& e)
 {

@@ -4,8 +4,8 @@ namespace juce
 {
 
 //==============================================================================
-QLXSlider::PopupDisplayComponent::PopupDisplayComponent (QLXSlider& sliderToShow)
-    : owner (sliderToShow), font (sliderToShow.getLookAndFeel().getSliderPopupFont (sliderToShow))
+QLXSlider::PopupDisplayComponent::PopupDisplayComponent (QLXSlider& sliderToShow) :
+    owner (sliderToShow), font (sliderToShow.getLookAndFeel().getSliderPopupFont (sliderToShow))
 {
     setAlwaysOnTop (true);
     setAllowedPlacement (owner.getLookAndFeel().getSliderPopupPlacement (owner));
@@ -60,7 +60,8 @@ QLXSlider::SliderAttachment::SliderAttachment (AudioProcessorValueTreeState& sta
 }
 
 //==============================================================================
-QLXSlider::QLXSlider() : Slider (RotaryVerticalDrag, NoTextBox)
+QLXSlider::QLXSlider() :
+    Slider (RotaryVerticalDrag, NoTextBox)
 {
     setWantsKeyboardFocus (true);
     setMouseDragSensitivity (100);

@@ -3,7 +3,8 @@
 namespace juce
 {
 
-QLXTextButton::QLXTextButton (const String& buttonText) : TextButton (buttonText)
+QLXTextButton::QLXTextButton (const String& buttonText) :
+    TextButton (buttonText)
 {
     setLookAndFeel (&look);
 }

@@ -4,13 +4,15 @@
 
 using namespace juce;
 
-RavlokComboBox::RavlokComboBox (AudioProcessorValueTreeState& stateToUse) : state (stateToUse)
+RavlokComboBox::RavlokComboBox (AudioProcessorValueTreeState& stateToUse) :
+    state (stateToUse)
 {
     // The label shows the text and the picture the arrow, so the box draws only its frame.
     comboBox.setColour (ComboBox::textColourId, Colours::transparentBlack);
     comboBox.setColour (ComboBox::arrowColourId, Colours::transparentBlack);
     comboBox.setColour (ComboBox::outlineColourId, Colour (0xFF2E3133));
-    comboBox.onChange = [this] { updateLabel(); };
+    comboBox.onChange = [this]
+    { updateLabel(); };
     addAndMakeVisible (comboBox);
 
     label.setText ("Undefined", dontSendNotification);

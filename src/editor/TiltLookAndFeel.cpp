@@ -2,8 +2,8 @@
 
 using namespace juce;
 
-TiltLookAndFeel::TiltLookAndFeel (const void* thumbData, int thumbDataSize, const Image& track)
-    : QLXLookAndFeel ("dummy", 0, false, thumbData, thumbDataSize)
+TiltLookAndFeel::TiltLookAndFeel (const void* thumbData, int thumbDataSize, const Image& track) :
+    QLXLookAndFeel ("dummy", 0, false, thumbData, thumbDataSize)
 {
     setTrackPicture (track);
     useKnobBubbleStyle();

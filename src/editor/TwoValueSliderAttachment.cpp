@@ -4,17 +4,21 @@ namespace juce
 {
 
 TwoValueSliderAttachment::TwoValueSliderAttachment (AudioProcessorValueTreeState& s, const String& minID,
-                                                    const String& maxID, Slider& sliderToControl)
-    : MultiValueAttachedControlBase (s, minID, maxID), slider (sliderToControl)
+                                                    const String& maxID, Slider& sliderToControl) :
+    MultiValueAttachedControlBase (s, minID, maxID),
+    slider (sliderToControl)
 {
     if (auto* parameter = state.getParameter (minParameterID))
     {
         // Both thumbs share the slider's range: take the low parameter's, with its text.
         const auto range = parameter->getNormalisableRange();
         slider.setNormalisableRange ({ (double) range.start, (double) range.end,
-                                       [range] (double, double, double v) { return (double) range.convertFrom0to1 ((float) v); },
-                                       [range] (double, double, double v) { return (double) range.convertTo0to1 ((float) v); },
-                                       [range] (double, double, double v) { return (double) range.snapToLegalValue ((float) v); } });
+                                       [range] (double, double, double v)
+                                       { return (double) range.convertFrom0to1 ((float) v); },
+                                       [range] (double, double, double v)
+                                       { return (double) range.convertTo0to1 ((float) v); },
+                                       [range] (double, double, double v)
+                                       { return (double) range.snapToLegalValue ((float) v); } });
         slider.textFromValueFunction = [parameter] (double v)
         { return parameter->getText (parameter->convertTo0to1 ((float) v), 0); };
     }

@@ -5,8 +5,8 @@
 
 using namespace juce;
 
-TwoValueSliderLookAndFeel::TwoValueSliderLookAndFeel (const Image& thumbPicture, const Image& trackPicture)
-    : thumb (thumbPicture), track (trackPicture)
+TwoValueSliderLookAndFeel::TwoValueSliderLookAndFeel (const Image& thumbPicture, const Image& trackPicture) :
+    thumb (thumbPicture), track (trackPicture)
 {
     setColour (TooltipWindow::textColourId, Colour (0xFFFFFFFF));
 }

@@ -3,8 +3,8 @@
 //
 // Usage: ravlok-artwork <output folder> <regular font> <semi-bold font> <bold font>
 
-#include "PalettePngWriter.h"
 #include "Painters.h"
+#include "PalettePngWriter.h"
 
 #include <functional>
 #include <future>
@@ -63,30 +63,56 @@ int main (int argc, char** argv)
         { "in_out_knob.png", inOutKnobStrip },
         { "switch_horizontal.png", horizontalSwitchStrip },
         { "switch_vertical.png", verticalSwitchStrip },
-        { "background.png", [&] { return background (fonts); }, true },
-        { "welcome_overlay.png", [&] { return welcomeOverlay (fonts); }, true },
-        { "welcome_toggle_off.png", [] { return welcomeToggle (false); } },
-        { "welcome_toggle_on.png", [] { return welcomeToggle (true); } },
+        { "background.png", [&]
+          { return background (fonts); },
+          true },
+        { "welcome_overlay.png", [&]
+          { return welcomeOverlay (fonts); },
+          true },
+        { "welcome_toggle_off.png", []
+          { return welcomeToggle (false); } },
+        { "welcome_toggle_on.png", []
+          { return welcomeToggle (true); } },
         { "glow.png", glow },
         { "linear_track.png", linearTrack },
         { "linear_thumb.png", linearThumb },
         { "width_track.png", widthTrack },
-        { "clip_lamp_lit.png", [] { return clipLamp (true); } },
-        { "clip_lamp_unlit.png", [] { return clipLamp (false); } },
-        { "power_off.png", [] { return powerButton (false); } },
-        { "power_on.png", [] { return powerButton (true); } },
-        { "logo_normal.png", [&] { return logoButton (fonts, false); }, true },
-        { "logo_over.png", [&] { return logoButton (fonts, true); }, true },
-        { "settings_normal.png", [] { return settingsButton (false); } },
-        { "settings_over.png", [] { return settingsButton (true); } },
-        { "help_normal.png", [&] { return helpButton (fonts, false); }, true },
-        { "help_over.png", [&] { return helpButton (fonts, true); }, true },
-        { "preset_load_normal.png", [] { return presetLoadButton (false); } },
-        { "preset_load_over.png", [] { return presetLoadButton (true); } },
-        { "preset_save_normal.png", [] { return presetSaveButton (false); } },
-        { "preset_save_over.png", [] { return presetSaveButton (true); } },
-        { "preset_arrows_normal.png", [] { return presetArrows (false); } },
-        { "preset_arrows_over.png", [] { return presetArrows (true); } },
+        { "clip_lamp_lit.png", []
+          { return clipLamp (true); } },
+        { "clip_lamp_unlit.png", []
+          { return clipLamp (false); } },
+        { "power_off.png", []
+          { return powerButton (false); } },
+        { "power_on.png", []
+          { return powerButton (true); } },
+        { "logo_normal.png", [&]
+          { return logoButton (fonts, false); },
+          true },
+        { "logo_over.png", [&]
+          { return logoButton (fonts, true); },
+          true },
+        { "settings_normal.png", []
+          { return settingsButton (false); } },
+        { "settings_over.png", []
+          { return settingsButton (true); } },
+        { "help_normal.png", [&]
+          { return helpButton (fonts, false); },
+          true },
+        { "help_over.png", [&]
+          { return helpButton (fonts, true); },
+          true },
+        { "preset_load_normal.png", []
+          { return presetLoadButton (false); } },
+        { "preset_load_over.png", []
+          { return presetLoadButton (true); } },
+        { "preset_save_normal.png", []
+          { return presetSaveButton (false); } },
+        { "preset_save_over.png", []
+          { return presetSaveButton (true); } },
+        { "preset_arrows_normal.png", []
+          { return presetArrows (false); } },
+        { "preset_arrows_over.png", []
+          { return presetArrows (true); } },
         { "combo_arrow.png", comboArrow },
     };
 

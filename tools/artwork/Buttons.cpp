@@ -41,32 +41,36 @@ Image Painters::powerButton (bool on)
 
 Image Painters::logoButton (const Fonts& fonts, bool highlighted)
 {
-    // The maker's mark: a flame-cut "T" in a hexagon.
+    // The maker's mark: a "T" cut into a hexagon, with the initial of the product below it.
     const int w = 89, h = 51;
     Image image (Image::ARGB, w, h, true);
     Graphics g (image);
-    const Point<float> c (22.0f, h * 0.5f);
+    const Point<float> c (w * 0.5f, h * 0.5f);
     const auto colour = highlighted ? amber : Colour (0xFFB4B8BB);
 
     Path hex;
     for (int i = 0; i < 6; ++i)
     {
-        const auto p = polar (c, 18.0f, MathConstants<float>::pi / 3.0f * (float) i);
+        const auto p = polar (c, 21.0f, MathConstants<float>::pi / 3.0f * (float) i + MathConstants<float>::pi / 6.0f);
         i == 0 ? hex.startNewSubPath (p) : hex.lineTo (p);
     }
     hex.closeSubPath();
-    g.setColour (colour.withAlpha (0.15f));
+    g.setColour (colour.withAlpha (highlighted ? 0.22f : 0.10f));
     g.fillPath (hex);
     g.setColour (colour);
-    g.strokePath (hex, PathStrokeType (2.0f, PathStrokeType::curved, PathStrokeType::rounded));
+    g.strokePath (hex, PathStrokeType (2.2f, PathStrokeType::curved, PathStrokeType::rounded));
 
-    Path t;
-    t.addRectangle (c.x - 9.0f, c.y - 9.0f, 18.0f, 4.0f);
-    t.addRectangle (c.x - 2.0f, c.y - 5.0f, 4.0f, 14.0f);
-    g.fillPath (t);
+    g.setFont (fonts.heavy (24.0f, 0.0f));
+    g.drawText ("T", circle (c, 21.0f).translated (0.0f, 0.5f), Justification::centred, false);
 
-    g.setFont (fonts.heavy (13.0f, 0.12f));
-    g.drawText ("TORVANIS", Rectangle<float> (44.0f, 0.0f, 45.0f, (float) h), Justification::centredLeft, false);
+    // Flame ticks either side of the mark.
+    for (float side : { -1.0f, 1.0f })
+    {
+        g.setColour (highlighted ? orange : Colour (0xFF6E7478));
+        g.drawLine (c.x + side * 27.0f, c.y - 6.0f, c.x + side * 36.0f, c.y - 6.0f, 2.0f);
+        g.drawLine (c.x + side * 27.0f, c.y, c.x + side * 41.0f, c.y, 2.0f);
+        g.drawLine (c.x + side * 27.0f, c.y + 6.0f, c.x + side * 36.0f, c.y + 6.0f, 2.0f);
+    }
     return image;
 }
 

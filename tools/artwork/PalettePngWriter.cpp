@@ -205,7 +205,8 @@ bool PalettePngWriter::write (const juce::Image& source, const juce::File& file,
             total += e.count;
         }
 
-        auto channel = [&] (int ch) { return (uint8_t) juce::jlimit (0, 255, juce::roundToInt (sum[ch] / total)); };
+        auto channel = [&] (int ch)
+        { return (uint8_t) juce::jlimit (0, 255, juce::roundToInt (sum[ch] / total)); };
         const auto index = (int) palette.size();
         palette.push_back ({ channel (1), channel (2), channel (3), channel (0) });
 
@@ -217,7 +218,8 @@ bool PalettePngWriter::write (const juce::Image& source, const juce::File& file,
     std::vector<int> order (palette.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = (int) i;
-    std::stable_sort (order.begin(), order.end(), [&] (int x, int y) { return palette[(size_t) x][3] < palette[(size_t) y][3]; });
+    std::stable_sort (order.begin(), order.end(), [&] (int x, int y)
+                      { return palette[(size_t) x][3] < palette[(size_t) y][3]; });
     std::vector<int> newIndex (palette.size());
     for (size_t i = 0; i < order.size(); ++i)
         newIndex[(size_t) order[i]] = (int) i;

@@ -11,8 +11,7 @@ struct Spot
 };
 
 // Knob centres in the 2234 x 1532 panel (top-left of each control plus half its size).
-constexpr Spot bigKnobs[] = { { 279, 439 }, { 588, 439 }, { 279, 923 }, { 588, 923 },
-                              { 1649, 439 }, { 1958, 439 }, { 1649, 923 }, { 1958, 923 } };
+constexpr Spot bigKnobs[] = { { 279, 439 }, { 588, 439 }, { 279, 923 }, { 588, 923 }, { 1649, 439 }, { 1958, 439 }, { 1649, 923 }, { 1958, 923 } };
 constexpr Spot smallKnobs[] = { { 945, 1314 }, { 1136, 1314 }, { 1323, 1314 }, { 1646, 1314 } };
 constexpr Spot inOutKnobs[] = { { 48, 1064 }, { 2186, 1064 } };
 
@@ -20,7 +19,7 @@ void panelBlock (Graphics& g, Rectangle<float> r)
 {
     g.setColour (Colours::black.withAlpha (0.35f));
     g.fillRoundedRectangle (r.translated (0.0f, 4.0f).expanded (3.0f), 16.0f);
-    g.setGradientFill (ColourGradient (Colour (0xFF1D1F21), 0.0f, r.getY(), Colour (0xFF16181A), 0.0f, r.getBottom(), false));
+    g.setColour (Colour (0xFF1C1E20));
     g.fillRoundedRectangle (r, 14.0f);
     g.setColour (border);
     g.drawRoundedRectangle (r, 14.0f, 1.5f);
@@ -83,14 +82,9 @@ Image Painters::background (const Fonts& fonts)
     Image image (Image::ARGB, w, h, true);
     Graphics g (image);
 
-    // Base panel with a soft vignette.
-    g.setGradientFill (ColourGradient (Colour (0xFF1C1E20), 0.0f, 0.0f, Colour (0xFF131415), 0.0f, (float) h, false));
-    g.fillAll();
-    {
-        ColourGradient vignette (Colours::white.withAlpha (0.025f), w * 0.5f, h * 0.45f, Colours::black.withAlpha (0.25f), 0.0f, 0.0f, true);
-        g.setGradientFill (vignette);
-        g.fillAll();
-    }
+    // Base panel.
+    // Flat fills: long gradients this dark would band once the picture is quantised.
+    g.fillAll (panel);
 
     // Top bar.
     g.setGradientFill (ColourGradient (Colour (0xFF101112), 0.0f, 0.0f, Colour (0xFF141516), 0.0f, 120.0f, false));

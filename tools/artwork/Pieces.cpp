@@ -26,8 +26,7 @@ Rgb lerp (Rgb a, Rgb b, float t) { return { a.r + (b.r - a.r) * t, a.g + (b.g - 
 /** Molten colour ramp: dark crust, deep red, orange, amber, white-hot. */
 Rgb lavaColour (float t)
 {
-    static const Rgb stops[] = { { 0.035f, 0.018f, 0.016f }, { 0.24f, 0.035f, 0.02f }, { 0.62f, 0.14f, 0.04f },
-                                 { 1.0f, 0.42f, 0.08f }, { 1.0f, 0.70f, 0.25f }, { 1.0f, 0.93f, 0.72f } };
+    static const Rgb stops[] = { { 0.035f, 0.018f, 0.016f }, { 0.24f, 0.035f, 0.02f }, { 0.62f, 0.14f, 0.04f }, { 1.0f, 0.42f, 0.08f }, { 1.0f, 0.70f, 0.25f }, { 1.0f, 0.93f, 0.72f } };
     static const float positions[] = { 0.0f, 0.28f, 0.5f, 0.68f, 0.84f, 1.0f };
     t = jlimit (0.0f, 1.0f, t);
     for (int i = 1; i < 6; ++i)

@@ -44,15 +44,24 @@ RAVLOK_RESOURCE (defaultFont, InterRegular_otf)
 Resource filmstrip (const juce::String& name)
 {
     using namespace RavlokBinaryData;
-    if (name == bigKnobName) return make (big_knob_png, big_knob_pngSize);
-    if (name == smallKnobName) return make (small_knob_png, small_knob_pngSize);
-    if (name == inOutKnobName) return make (in_out_knob_png, in_out_knob_pngSize);
-    if (name == knobArcName) return make (knob_arc_png, knob_arc_pngSize);
-    if (name == widthKnobArcName) return make (width_knob_arc_png, width_knob_arc_pngSize);
-    if (name == lavaAnimationName) return make (lava_animation_png, lava_animation_pngSize);
-    if (name == meterName) return make (meter_png, meter_pngSize);
-    if (name == switchName) return make (switch_horizontal_png, switch_horizontal_pngSize);
-    if (name == verticalSwitchName) return make (switch_vertical_png, switch_vertical_pngSize);
+    if (name == bigKnobName)
+        return make (big_knob_png, big_knob_pngSize);
+    if (name == smallKnobName)
+        return make (small_knob_png, small_knob_pngSize);
+    if (name == inOutKnobName)
+        return make (in_out_knob_png, in_out_knob_pngSize);
+    if (name == knobArcName)
+        return make (knob_arc_png, knob_arc_pngSize);
+    if (name == widthKnobArcName)
+        return make (width_knob_arc_png, width_knob_arc_pngSize);
+    if (name == lavaAnimationName)
+        return make (lava_animation_png, lava_animation_pngSize);
+    if (name == meterName)
+        return make (meter_png, meter_pngSize);
+    if (name == switchName)
+        return make (switch_horizontal_png, switch_horizontal_pngSize);
+    if (name == verticalSwitchName)
+        return make (switch_vertical_png, switch_vertical_pngSize);
     return {};
 }
 

@@ -43,7 +43,7 @@ Resource linearThumb();
 Resource widthTrack();
 Resource clipLampLit();
 Resource clipLampUnlit();
-Resource powerButtonNormal();  // normal and mouse-over
+Resource powerButtonNormal(); // normal and mouse-over
 Resource powerButtonPressed(); // pressed, and while the module runs
 Resource logoNormal();
 Resource logoOver();
