@@ -46,19 +46,19 @@ Image stripSheet (const String& name, int frames)
 
 struct Looks
 {
-    Looks()
-        : bigKnob (RavlokImages::bigKnobName, 101, false),
-          smallKnob (RavlokImages::smallKnobName, 101, false),
-          inOutKnob (RavlokImages::inOutKnobName, 101, false),
-          arc (RavlokImages::knobArcName, 101, false),
-          widthArc (RavlokImages::widthKnobArcName, 101, false),
-          meter (RavlokImages::meterName, 101, false),
-          lava (RavlokImages::lavaAnimationName, 31, false),
-          horizontalSwitch (RavlokImages::switchName, 2, false),
-          verticalSwitch (RavlokImages::verticalSwitchName, 2, true),
-          linear ("dummy", 0, false, RavlokImages::linearThumb().data, RavlokImages::linearThumb().size),
-          tilt (RavlokImages::linearThumb().data, RavlokImages::linearThumb().size, RavlokImages::decode (RavlokImages::linearTrack())),
-          twoValue (RavlokImages::decode (RavlokImages::linearThumb()), RavlokImages::decode (RavlokImages::linearTrack()))
+    Looks() :
+        bigKnob (RavlokImages::bigKnobName, 101, false),
+        smallKnob (RavlokImages::smallKnobName, 101, false),
+        inOutKnob (RavlokImages::inOutKnobName, 101, false),
+        arc (RavlokImages::knobArcName, 101, false),
+        widthArc (RavlokImages::widthKnobArcName, 101, false),
+        meter (RavlokImages::meterName, 101, false),
+        lava (RavlokImages::lavaAnimationName, 31, false),
+        horizontalSwitch (RavlokImages::switchName, 2, false),
+        verticalSwitch (RavlokImages::verticalSwitchName, 2, true),
+        linear ("dummy", 0, false, RavlokImages::linearThumb().data, RavlokImages::linearThumb().size),
+        tilt (RavlokImages::linearThumb().data, RavlokImages::linearThumb().size, RavlokImages::decode (RavlokImages::linearTrack())),
+        twoValue (RavlokImages::decode (RavlokImages::linearThumb()), RavlokImages::decode (RavlokImages::linearTrack()))
     {
         for (auto* look : { &bigKnob, &smallKnob, &inOutKnob, &linear })
             look->useKnobBubbleStyle();
@@ -72,7 +72,8 @@ struct Looks
 /** A panel that owns what it shows and lays it out in design units at a scale. */
 struct Board : public Component
 {
-    Board (int designWidth, int designHeight, float s) : scale (s)
+    Board (int designWidth, int designHeight, float s) :
+        scale (s)
     {
         setSize (roundToInt ((float) designWidth * s), roundToInt ((float) designHeight * s));
     }
@@ -310,9 +311,15 @@ int main (int argc, char** argv)
 
     bool ok = true;
     const std::pair<const String*, int> strips[] = {
-        { &RavlokImages::bigKnobName, 101 },  { &RavlokImages::smallKnobName, 101 },      { &RavlokImages::inOutKnobName, 101 },
-        { &RavlokImages::knobArcName, 101 },  { &RavlokImages::widthKnobArcName, 101 },   { &RavlokImages::lavaAnimationName, 31 },
-        { &RavlokImages::meterName, 101 },    { &RavlokImages::switchName, 2 },           { &RavlokImages::verticalSwitchName, 2 },
+        { &RavlokImages::bigKnobName, 101 },
+        { &RavlokImages::smallKnobName, 101 },
+        { &RavlokImages::inOutKnobName, 101 },
+        { &RavlokImages::knobArcName, 101 },
+        { &RavlokImages::widthKnobArcName, 101 },
+        { &RavlokImages::lavaAnimationName, 31 },
+        { &RavlokImages::meterName, 101 },
+        { &RavlokImages::switchName, 2 },
+        { &RavlokImages::verticalSwitchName, 2 },
     };
     for (const auto& [name, frames] : strips)
         ok = save (stripSheet (*name, frames), folder.getChildFile ("strip_" + name->toLowerCase() + ".png")) && ok;

@@ -180,7 +180,8 @@ TEST (ParameterMenu, PowerButtonOffersMidiLearnForItsParameter)
 
     juce::QLXMidiMapping learnt;
     int calls = 0;
-    button.setMidiLearnCallback ([&] (const juce::QLXMidiMapping& m) { learnt = m; ++calls; });
+    button.setMidiLearnCallback ([&] (const juce::QLXMidiMapping& m)
+                                 { learnt = m; ++calls; });
 
     auto& menu = button.buildParameterMenu();
     juce::StringArray texts;
@@ -300,8 +301,8 @@ TEST (TiltLook, TrackIsEmptyAtTheCentreAndGrowsTowardsTheThumb)
     };
 
     EXPECT_EQ (litColumns (50.0, 0, 190) + litColumns (50.0, 226, 415), 0);
-    EXPECT_GT (litColumns (80.0, 215, 300), 80);   // right of the centre, up to the thumb
-    EXPECT_EQ (litColumns (80.0, 0, 200), 0);      // nothing on the other side
+    EXPECT_GT (litColumns (80.0, 215, 300), 80); // right of the centre, up to the thumb
+    EXPECT_EQ (litColumns (80.0, 0, 200), 0); // nothing on the other side
     EXPECT_GT (litColumns (20.0, 110, 200), 85);
     EXPECT_EQ (litColumns (20.0, 215, 415), 0);
     slider.setLookAndFeel (nullptr);

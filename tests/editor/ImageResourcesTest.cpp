@@ -121,10 +121,14 @@ struct StripSpec
 TEST (GeneratedArtwork, FilmstripsHaveTheirSizesAndFrameCounts)
 {
     const StripSpec strips[] = {
-        { "BIG_KNOB_RES", 320, 32320, 101 },         { "SMALL_KNOB_RES", 210, 21210, 101 },
-        { "IN_OUT_KNOB_RES", 102, 10302, 101 },      { "KNOB_ARC_FILMSTRIP", 320, 32320, 101 },
-        { "WIDTH_KNOB_ARC_FILMSTRIP", 320, 32320, 101 }, { "LAVA_ANIMATION_FILMSTRIP", 666, 20894, 31 },
-        { "METER_FILMSTRIP", 272, 86052, 101 },      { "SWITCH_FILMSTRIP", 85, 100, 2 },
+        { "BIG_KNOB_RES", 320, 32320, 101 },
+        { "SMALL_KNOB_RES", 210, 21210, 101 },
+        { "IN_OUT_KNOB_RES", 102, 10302, 101 },
+        { "KNOB_ARC_FILMSTRIP", 320, 32320, 101 },
+        { "WIDTH_KNOB_ARC_FILMSTRIP", 320, 32320, 101 },
+        { "LAVA_ANIMATION_FILMSTRIP", 666, 20894, 31 },
+        { "METER_FILMSTRIP", 272, 86052, 101 },
+        { "SWITCH_FILMSTRIP", 85, 100, 2 },
         { "VERTICAL_SWITCH_FILMSTRIP", 41, 166, 2 },
     };
 
@@ -149,18 +153,30 @@ TEST (GeneratedArtwork, SinglePicturesHaveTheirSizes)
 {
     using namespace RavlokImages;
     const std::tuple<const char*, Resource, int, int> pictures[] = {
-        { "background", mainBackground(), 2234, 1532 },     { "welcome", welcomeOverlay(), 2234, 1532 },
-        { "toggle off", welcomeToggleOff(), 367, 50 },      { "toggle on", welcomeToggleOn(), 367, 50 },
-        { "glow", glow(), 943, 943 },                       { "track", linearTrack(), 415, 80 },
-        { "thumb", linearThumb(), 25, 53 },                 { "lamp lit", clipLampLit(), 196, 196 },
-        { "lamp unlit", clipLampUnlit(), 196, 196 },        { "power", powerButtonNormal(), 33, 27 },
-        { "power on", powerButtonPressed(), 33, 27 },       { "logo", logoNormal(), 89, 51 },
-        { "logo over", logoOver(), 89, 51 },                { "settings", settingsNormal(), 59, 58 },
-        { "settings over", settingsOver(), 59, 58 },        { "help", helpNormal(), 53, 47 },
-        { "help over", helpOver(), 53, 47 },                { "load", presetLoadNormal(), 64, 50 },
-        { "load over", presetLoadOver(), 64, 50 },          { "save", presetSaveNormal(), 47, 47 },
-        { "save over", presetSaveOver(), 47, 47 },          { "arrows", presetArrowsNormal(), 36, 58 },
-        { "arrows over", presetArrowsOver(), 36, 58 },      { "combo arrow", comboArrow(), 27, 19 },
+        { "background", mainBackground(), 2234, 1532 },
+        { "welcome", welcomeOverlay(), 2234, 1532 },
+        { "toggle off", welcomeToggleOff(), 367, 50 },
+        { "toggle on", welcomeToggleOn(), 367, 50 },
+        { "glow", glow(), 943, 943 },
+        { "track", linearTrack(), 415, 80 },
+        { "thumb", linearThumb(), 25, 53 },
+        { "lamp lit", clipLampLit(), 196, 196 },
+        { "lamp unlit", clipLampUnlit(), 196, 196 },
+        { "power", powerButtonNormal(), 33, 27 },
+        { "power on", powerButtonPressed(), 33, 27 },
+        { "logo", logoNormal(), 89, 51 },
+        { "logo over", logoOver(), 89, 51 },
+        { "settings", settingsNormal(), 59, 58 },
+        { "settings over", settingsOver(), 59, 58 },
+        { "help", helpNormal(), 53, 47 },
+        { "help over", helpOver(), 53, 47 },
+        { "load", presetLoadNormal(), 64, 50 },
+        { "load over", presetLoadOver(), 64, 50 },
+        { "save", presetSaveNormal(), 47, 47 },
+        { "save over", presetSaveOver(), 47, 47 },
+        { "arrows", presetArrowsNormal(), 36, 58 },
+        { "arrows over", presetArrowsOver(), 36, 58 },
+        { "combo arrow", comboArrow(), 27, 19 },
         { "width track", widthTrack(), 254, 45 },
     };
 

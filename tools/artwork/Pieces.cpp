@@ -42,6 +42,24 @@ float hash (int n)
     return (float) ((x >> 22u) ^ x) / 4294967295.0f;
 }
 
+/** Smooth value noise on an integer lattice, 0..1. */
+float valueNoise (float x, float y, int seed)
+{
+    const int xi = (int) std::floor (x), yi = (int) std::floor (y);
+    const float fx = x - (float) xi, fy = y - (float) yi;
+    const float ux = fx * fx * (3.0f - 2.0f * fx), uy = fy * fy * (3.0f - 2.0f * fy);
+    auto at = [seed] (int i, int j)
+    { return hash (i * 1619 + j * 31337 + seed * 6971); };
+    const float a = at (xi, yi), b = at (xi + 1, yi), c = at (xi, yi + 1), d = at (xi + 1, yi + 1);
+    return a + (b - a) * ux + (c - a) * uy + (a - b - c + d) * ux * uy;
+}
+
+float fractalNoise (float x, float y, int seed)
+{
+    return 0.55f * valueNoise (x, y, seed) + 0.3f * valueNoise (x * 2.1f, y * 2.1f, seed + 1)
+           + 0.15f * valueNoise (x * 4.3f, y * 4.3f, seed + 2);
+}
+
 void fillRoundedWithBevel (Graphics& g, Rectangle<float> r, float corner, Colour top, Colour bottom)
 {
     g.setGradientFill (ColourGradient (top, r.getX(), r.getY(), bottom, r.getX(), r.getBottom(), false));
@@ -76,12 +94,12 @@ Image Painters::lavaStrip()
             const float rise = 60.0f * std::sin (t * 0.7f * speed + phase * 2.0f);
             bx[j] = cx + orbit * std::cos (phase + t * speed * 0.6f);
             by[j] = cy + orbit * 0.85f * std::sin (phase + t * speed * 0.45f) - rise;
-            const float size = (34.0f + 40.0f * hash (j * 7 + 5)) * (0.75f + 0.45f * k);
+            const float size = (34.0f + 40.0f * hash (j * 7 + 5)) * (0.8f + 0.25f * k);
             br2[j] = size * size;
         }
 
         const float intensity = 0.5f + 0.5f * k;
-        const float busy = 0.35f + 0.9f * k;
+        const float busy = 0.35f + 0.65f * k;
 
         for (int y = 0; y < h; ++y)
         {
@@ -101,11 +119,20 @@ Image Painters::lavaStrip()
                     field += br2[j] / (dx * dx + dy * dy + 60.0f);
                 }
 
-                // Flowing ripples give the molten surface its texture.
-                const float ripple = std::sin (px * 0.031f + std::sin (py * 0.017f + t) * 2.2f + t * 0.9f)
-                                     * std::sin (py * 0.027f - px * 0.011f + std::cos (px * 0.013f - t * 0.6f) * 1.8f);
-                float v = 0.22f + 0.34f * std::tanh (field * 0.55f) * intensity + 0.09f * ripple * busy;
-                v += 0.25f * smoothstep (0.9f, 2.6f, field) * intensity;
+                // Molten body: metaballs with a soft but definite edge.
+                const float body = smoothstep (0.55f, 1.6f, field);
+
+                // Crust: warped noise whose mid-level ridges glow as cracks.
+                const float wx = px * 0.011f + 1.3f * valueNoise (px * 0.006f, py * 0.006f + t * 0.15f, 7);
+                const float wy = py * 0.011f + 1.3f * valueNoise (px * 0.006f + 5.2f, py * 0.006f - t * 0.1f, 9);
+                const float n = fractalNoise (wx + t * 0.08f, wy - t * 0.12f, 3);
+                const float ridge = 1.0f - std::abs (2.0f * n - 1.0f);
+                const float cracks = std::pow (ridge, 7.0f - 3.0f * k);
+
+                float v = 0.12f + 0.08f * n;
+                v += (0.36f + 0.16f * n) * body * intensity;
+                v += 0.28f * cracks * busy * (0.4f + 0.6f * body);
+                v += 0.12f * smoothstep (1.8f, 3.6f, field) * intensity;
 
                 // Darker toward the rim, as if seen through a porthole.
                 const float rim = smoothstep (radius, radius * 0.55f, d);
