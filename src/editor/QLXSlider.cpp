@@ -1,0 +1,279 @@
+#include "QLXSlider.h"
+
+namespace juce
+{
+
+//==============================================================================
+QLXSlider::PopupDisplayComponent::PopupDisplayComponent (QLXSlider& sliderToShow) :
+    owner (sliderToShow), font (sliderToShow.getLookAndFeel().getSliderPopupFont (sliderToShow))
+{
+    setAlwaysOnTop (true);
+    setAllowedPlacement (owner.getLookAndFeel().getSliderPopupPlacement (owner));
+    setLookAndFeel (&owner.getLookAndFeel());
+    setInterceptsMouseClicks (false, false);
+}
+
+QLXSlider::PopupDisplayComponent::~PopupDisplayComponent()
+{
+    setLookAndFeel (nullptr);
+    owner.lastPopupClose = Time::getMillisecondCounterHiRes();
+}
+
+void QLXSlider::PopupDisplayComponent::setText (const String& newText)
+{
+    if (text != newText)
+    {
+        text = newText;
+        repaint();
+    }
+}
+
+void QLXSlider::PopupDisplayComponent::getContentSize (int& width, int& height)
+{
+    width = (int) std::ceil (font.getStringWidthFloat (text)) + 18;
+    height = (int) (font.getHeight() * 1.6f);
+}
+
+void QLXSlider::PopupDisplayComponent::paintContent (Graphics& g, int width, int height)
+{
+    g.setFont (font);
+    g.setColour (findColour (TooltipWindow::textColourId, true));
+    g.drawFittedText (text, Rectangle<int> (width, height), Justification::centred, 1);
+}
+
+void QLXSlider::PopupDisplayComponent::timerCallback()
+{
+    stopTimer();
+    owner.deleteOwnPopup(); // deletes this; nothing may follow
+}
+
+//==============================================================================
+QLXSlider::SliderAttachment::SliderAttachment (AudioProcessorValueTreeState& state, const String& parameterID,
+                                               QLXSlider& slider)
+{
+    auto* parameter = state.getParameter (parameterID);
+    if (parameter == nullptr)
+        return;
+
+    attachment = std::make_unique<AudioProcessorValueTreeState::SliderAttachment> (state, parameterID, slider);
+    slider.setParameter (parameter);
+}
+
+//==============================================================================
+QLXSlider::QLXSlider() :
+    Slider (RotaryVerticalDrag, NoTextBox)
+{
+    setWantsKeyboardFocus (true);
+    setMouseDragSensitivity (100);
+
+    textEditor.setInputRestrictions (0, "+-.0123456789");
+    textEditor.setJustification (Justification::centred);
+    textEditor.addListener (this);
+    addChildComponent (textEditor);
+}
+
+QLXSlider::~QLXSlider()
+{
+    textEditor.removeListener (this);
+    ownPopup.reset();
+}
+
+void QLXSlider::setParameter (RangedAudioParameter* newParameter)
+{
+    QLXParametrizable::setParameter (newParameter);
+    updateText();
+    repaint();
+}
+
+void QLXSlider::setRestrictedHitArea (bool restrict, int insetX, int insetY) noexcept
+{
+    restrictHitArea = restrict;
+    hitInsetX = insetX;
+    hitInsetY = insetY;
+}
+
+void QLXSlider::setSpecialValue (float value, const String& text)
+{
+    specialValue = value;
+    specialValueText = text;
+    updateText();
+}
+
+void QLXSlider::setThumbSize (int width, int height) noexcept
+{
+    thumbWidth = width;
+    thumbHeight = height;
+}
+
+void QLXSlider::deleteOwnPopup()
+{
+    ownPopup.reset();
+}
+
+void QLXSlider::showOwnPopup()
+{
+    if (ownPopup == nullptr)
+    {
+        ownPopup = std::make_unique<PopupDisplayComponent> (*this);
+
+        if (ownPopupParent != nullptr)
+        {
+            ownPopupParent->addChildComponent (*ownPopup);
+        }
+        else
+        {
+            ownPopup->addToDesktop (ComponentPeer::windowIsTemporary | ComponentPeer::windowIgnoresMouseClicks
+                                    | ComponentPeer::windowIgnoresKeyPresses);
+            ownPopup->setTransform (AffineTransform::scale (Desktop::getInstance().getGlobalScaleFactor()));
+        }
+
+        ownPopup->setText (getTextFromValue (getValue()));
+        placeOwnPopup();
+        ownPopup->setVisible (true);
+    }
+
+    ownPopup->restartTimer (ownPopupTimeout);
+}
+
+void QLXSlider::placeOwnPopup()
+{
+    if (ownPopup == nullptr)
+        return;
+
+    auto area = ownPopupParent != nullptr ? ownPopupParent->getLocalArea (this, getLocalBounds()) : getScreenBounds();
+    area = { area.getX() + popupOffset.x, area.getY() + popupOffset.y, jmax (0, area.getWidth() - 2 * popupOffset.x),
+             jmax (0, area.getHeight() - 2 * popupOffset.y) };
+    ownPopup->setPosition (area);
+    ownPopup->repaint();
+}
+
+void QLXSlider::mouseMove (const MouseEvent& e)
+{
+    Slider::mouseMove (e);
+
+    if (ownPopupEnabled && Time::getMillisecondCounterHiRes() - lastPopupClose >= 250.0)
+        showOwnPopup();
+
+    if (helpManager != nullptr)
+        helpManager->showContextualHelp (this, helpText);
+}
+
+void QLXSlider::mouseExit (const MouseEvent& e)
+{
+    Slider::mouseExit (e); // drops the standard bubble
+    deleteOwnPopup();
+}
+
+void QLXSlider::mouseDown (const MouseEvent& e)
+{
+    if ((isAAXHost && e.mods.isAltDown()) || e.mods.isCtrlDown())
+    {
+        setValue (getDoubleClickReturnValue(), sendNotificationSync);
+        setPopupMenuEnabled (false);
+        Slider::mouseDown (e);
+    }
+    else
+    {
+        Slider::mouseDown (e);
+        if (e.mods.isRightButtonDown() && rightClickMenu)
+            showParameterMenu (*this);
+    }
+
+    deleteOwnPopup();
+    if (ownPopupEnabled)
+        showOwnPopup();
+}
+
+void QLXSlider::mouseDrag (const MouseEvent& e)
+{
+    if (isEnabled())
+        Slider::mouseDrag (e);
+}
+
+void QLXSlider::mouseUp (const MouseEvent& e)
+{
+    Slider::mouseUp (e);
+
+    if (switchMode && ! e.mouseWasDraggedSinceMouseDown() && ! e.mods.isCtrlDown())
+    {
+        auto next = getValue() + getInterval();
+        if (next > getMaximum())
+            next = 0.0;
+        setValue (next, sendNotificationAsync);
+    }
+
+    if (ownPopupEnabled)
+        deleteOwnPopup();
+}
+
+void QLXSlider::mouseDoubleClick (const MouseEvent& e)
+{
+    if (switchMode)
+        return;
+
+    if (isEnabled())
+        Slider::mouseDoubleClick (e);
+
+    if (! textEntryEnabled)
+        return;
+
+    textEditor.setSize (40, 28);
+    textEditor.setCentrePosition (getLocalBounds().getCentre());
+    textEditor.setText (getTextFromValue (getValue()), false);
+    textEditor.setVisible (true);
+    textEditor.toFront (false);
+    textEditor.grabKeyboardFocus();
+    textEditor.selectAll();
+}
+
+bool QLXSlider::hitTest (int x, int y)
+{
+    if (restrictHitArea)
+        return hitInsetX < x && x < getWidth() - hitInsetX && hitInsetY < y && y < getHeight() - hitInsetY;
+    return Slider::hitTest (x, y);
+}
+
+void QLXSlider::modifierKeysChanged (const ModifierKeys& modifiers)
+{
+    if (isEnabled())
+        Slider::modifierKeysChanged (modifiers);
+}
+
+void QLXSlider::valueChanged()
+{
+    if (ownPopup != nullptr)
+    {
+        ownPopup->setText (getTextFromValue (getValue()));
+        placeOwnPopup();
+    }
+}
+
+double QLXSlider::getValueFromText (const String& text)
+{
+    return Slider::getValueFromText (text);
+}
+
+String QLXSlider::getTextFromValue (double value)
+{
+    if (specialValueText.isNotEmpty() && approximatelyEqual ((float) value, specialValue))
+        return specialValueText;
+    return Slider::getTextFromValue (value);
+}
+
+void QLXSlider::commitTextEntry()
+{
+    if (! textEditor.isVisible())
+        return;
+
+    // Hide first: setting the value can move focus, which would commit twice.
+    textEditor.setVisible (false);
+    setValue (getValueFromText (textEditor.getText()), sendNotificationSync);
+}
+
+void QLXSlider::textEditorReturnKeyPressed (TextEditor&) { commitTextEntry(); }
+
+void QLXSlider::textEditorEscapeKeyPressed (TextEditor&) { textEditor.setVisible (false); }
+
+void QLXSlider::textEditorFocusLost (TextEditor&) { commitTextEntry(); }
+
+} // namespace juce

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "ContextualHelpManager.h"
+#include "QLXParametrizable.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace juce
+{
+
+/** The framework's slider: bound to one parameter, with its own value bubble,
+    inline text entry on double-click, a Ctrl-click reset and a switch mode. */
+class QLXSlider : public Slider,
+                  public QLXParametrizable,
+                  private TextEditor::Listener
+{
+public:
+    /** The slider's own value bubble, shown while the mouse hovers. */
+    class PopupDisplayComponent : public BubbleComponent,
+                                  private Timer
+    {
+    public:
+        explicit PopupDisplayComponent (QLXSlider& owner);
+        ~PopupDisplayComponent() override;
+
+        void setText (const String& newText);
+        const String& getText() const noexcept { return text; }
+        void restartTimer (int milliseconds) { startTimer (milliseconds); }
+
+        void getContentSize (int& width, int& height) override;
+        void paintContent (Graphics&, int width, int height) override;
+
+    private:
+        void timerCallback() override;
+
+        QLXSlider& owner;
+        Font font;
+        String text;
+    };
+
+    /** Binds the slider to a parameter of the tree and tells the slider which one. */
+    class SliderAttachment
+    {
+    public:
+        SliderAttachment (AudioProcessorValueTreeState&, const String& parameterID, QLXSlider&);
+
+    private:
+        std::unique_ptr<AudioProcessorValueTreeState::SliderAttachment> attachment;
+    };
+
+    QLXSlider();
+    ~QLXSlider() override;
+
+    void setParameter (RangedAudioParameter*) override;
+
+    void setAAXHost (bool isAAX) noexcept { isAAXHost = isAAX; }
+    void setSwitchMode (bool shouldBeSwitch) noexcept { switchMode = shouldBeSwitch; }
+    bool isSwitchMode() const noexcept { return switchMode; }
+    void setRestrictedHitArea (bool restrict, int insetX, int insetY) noexcept;
+    void setTextEntryEnabled (bool enabled) noexcept { textEntryEnabled = enabled; }
+    void setSpecialValue (float value, const String& text);
+    void setHelpText (const String& newText) { helpText = newText; }
+    void setHelpManager (ContextualHelpManager* manager) noexcept { helpManager = manager; }
+    void setPopupPlacement (int placement) noexcept { popupPlacement = placement; }
+    int getPopupPlacement() const noexcept { return popupPlacement; }
+    void setThumbSize (int width, int height) noexcept;
+    int getThumbWidth() const noexcept { return thumbWidth; }
+    int getThumbHeight() const noexcept { return thumbHeight; }
+    void setRightClickMenu (bool enabled) noexcept { rightClickMenu = enabled; }
+    void setPopupOffset (Point<int> offset) noexcept { popupOffset = offset; }
+    void setOwnPopupEnabled (bool enabled) noexcept { ownPopupEnabled = enabled; }
+    bool isOwnPopupEnabled() const noexcept { return ownPopupEnabled; }
+    void setOwnPopupParent (Component* parent) noexcept { ownPopupParent = parent; }
+    void setOwnPopupTimeout (int milliseconds) noexcept { ownPopupTimeout = milliseconds; }
+
+    /** The own bubble while it is shown, else null. */
+    PopupDisplayComponent* getOwnPopup() const noexcept { return ownPopup.get(); }
+    void deleteOwnPopup();
+
+    /** The inline value editor (hidden unless a double-click opened it). */
+    TextEditor& getTextEditor() noexcept { return textEditor; }
+
+    void mouseMove (const MouseEvent&) override;
+    void mouseExit (const MouseEvent&) override;
+    void mouseDown (const MouseEvent&) override;
+    void mouseDrag (const MouseEvent&) override;
+    void mouseUp (const MouseEvent&) override;
+    void mouseDoubleClick (const MouseEvent&) override;
+    bool hitTest (int x, int y) override;
+    void modifierKeysChanged (const ModifierKeys&) override;
+    void valueChanged() override;
+    double getValueFromText (const String&) override;
+    String getTextFromValue (double) override;
+
+private:
+    void showOwnPopup();
+    void placeOwnPopup();
+    void commitTextEntry();
+
+    void textEditorReturnKeyPressed (TextEditor&) override;
+    void textEditorEscapeKeyPressed (TextEditor&) override;
+    void textEditorFocusLost (TextEditor&) override;
+
+    bool isAAXHost = false;
+    bool switchMode = false;
+    bool restrictHitArea = false;
+    int hitInsetX = 0, hitInsetY = 0;
+    TextEditor textEditor;
+    bool textEntryEnabled = true;
+    float specialValue = 0.0f;
+    String specialValueText;
+    String helpText;
+    ContextualHelpManager* helpManager = nullptr;
+    int popupPlacement = BubbleComponent::above;
+    int thumbWidth = -1, thumbHeight = -1;
+    bool rightClickMenu = false;
+    Point<int> popupOffset;
+    bool ownPopupEnabled = false;
+    std::unique_ptr<PopupDisplayComponent> ownPopup;
+    Component* ownPopupParent = nullptr;
+    int ownPopupTimeout = 2000;
+    double lastPopupClose = 0.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QLXSlider)
+};
+
+} // namespace juce

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "QLXComponentBase.h"
+#include "QLXLabel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** The product's mode selector: the parameter's text in a label, the combo arrow
+    picture, and an invisible combo box underneath that takes the clicks. */
+class RavlokComboBox : public juce::QLXComponentBase
+{
+public:
+    explicit RavlokComboBox (juce::AudioProcessorValueTreeState&);
+    ~RavlokComboBox() override;
+
+    /** Fills the items from a choice parameter and binds the selection to it. */
+    void attachToParameter (const juce::String& parameterID);
+
+    juce::ComboBox& getComboBox() noexcept { return comboBox; }
+    juce::QLXLabel& getLabel() noexcept { return label; }
+    juce::RangedAudioParameter* getParameter() const noexcept { return parameter; }
+
+    void resized() override;
+
+private:
+    void updateLabel();
+
+    juce::AudioProcessorValueTreeState& state;
+    juce::QLXLabel label;
+    juce::ImageComponent arrow;
+    juce::ComboBox comboBox;
+    juce::RangedAudioParameter* parameter = nullptr;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> attachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RavlokComboBox)
+};

@@ -1,0 +1,62 @@
+#include "TwoValueSliderAttachment.h"
+
+namespace juce
+{
+
+TwoValueSliderAttachment::TwoValueSliderAttachment (AudioProcessorValueTreeState& s, const String& minID,
+                                                    const String& maxID, Slider& sliderToControl) :
+    MultiValueAttachedControlBase (s, minID, maxID),
+    slider (sliderToControl)
+{
+    if (auto* parameter = state.getParameter (minParameterID))
+    {
+        // Both thumbs share the slider's range: take the low parameter's, with its text.
+        const auto range = parameter->getNormalisableRange();
+        slider.setNormalisableRange ({ (double) range.start, (double) range.end,
+                                       [range] (double, double, double v)
+                                       { return (double) range.convertFrom0to1 ((float) v); },
+                                       [range] (double, double, double v)
+                                       { return (double) range.convertTo0to1 ((float) v); },
+                                       [range] (double, double, double v)
+                                       { return (double) range.snapToLegalValue ((float) v); } });
+        slider.textFromValueFunction = [parameter] (double v)
+        { return parameter->getText (parameter->convertTo0to1 ((float) v), 0); };
+    }
+
+    {
+        const ScopedValueSetter<bool> svs (updating, true);
+        slider.setMinAndMaxValues (lastMinValue, lastMaxValue, dontSendNotification);
+    }
+    slider.addListener (this);
+}
+
+TwoValueSliderAttachment::~TwoValueSliderAttachment()
+{
+    slider.removeListener (this);
+}
+
+void TwoValueSliderAttachment::handleAsyncUpdate()
+{
+    float minValue, maxValue;
+    {
+        const ScopedLock sl (lock);
+        minValue = lastMinValue;
+        maxValue = lastMaxValue;
+    }
+
+    const ScopedValueSetter<bool> svs (updating, true);
+    slider.setMinValue (minValue, sendNotificationSync, true);
+    slider.setMaxValue (maxValue, sendNotificationSync, true);
+}
+
+void TwoValueSliderAttachment::sliderValueChanged (Slider*)
+{
+    if (updating)
+        return;
+
+    const ScopedValueSetter<bool> svs (updating, true);
+    setParameterValue (minParameterID, (float) slider.getMinValue());
+    setParameterValue (maxParameterID, (float) slider.getMaxValue());
+}
+
+} // namespace juce
