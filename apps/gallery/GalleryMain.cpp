@@ -240,8 +240,7 @@ Image panelComposite (Looks& looks, float scale, double knobValue, bool lampsLit
     board.picture (RavlokImages::presetSaveNormal(), { 1790.0f, 44.0f, 47.0f, 47.0f });
     board.picture (RavlokImages::presetArrowsNormal(), { 2165.0f, 36.0f, 36.0f, 58.0f });
 
-    auto& inKnob = board.knob (looks.inOutKnob, { -3.0f, 1013.0f, 102.0f, 102.0f }, 50.0);
-    ignoreUnused (inKnob);
+    board.knob (looks.inOutKnob, { -3.0f, 1013.0f, 102.0f, 102.0f }, 50.0);
     board.knob (looks.inOutKnob, { 2135.0f, 1013.0f, 102.0f, 102.0f }, 50.0);
     board.knob (looks.smallKnob, { 1541.0f, 1209.0f, 210.0f, 210.0f }, 100.0);
     for (auto x : { 840.0f, 1031.0f, 1218.0f })

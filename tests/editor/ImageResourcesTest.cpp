@@ -112,7 +112,7 @@ TEST (ImageLoader, FilePathHashFollowsTheCodePoints)
     EXPECT_EQ (QLXImageLoader::hashOfPath (""), 0);
 }
 
-struct StripSpec
+struct ExpectedStrip
 {
     const char* name;
     int width, height, frames;
@@ -120,7 +120,7 @@ struct StripSpec
 
 TEST (GeneratedArtwork, FilmstripsHaveTheirSizesAndFrameCounts)
 {
-    const StripSpec strips[] = {
+    const ExpectedStrip strips[] = {
         { "BIG_KNOB_RES", 320, 32320, 101 },
         { "SMALL_KNOB_RES", 210, 21210, 101 },
         { "IN_OUT_KNOB_RES", 102, 10302, 101 },
