@@ -1,5 +1,6 @@
 #include "TorvanisRavlokAudioProcessor.h"
 
+#include "../editor/TorvanisRavlokAudioProcessorEditor.h"
 #include "ParameterIds.h"
 
 TorvanisRavlokAudioProcessor::TorvanisRavlokAudioProcessor()
@@ -30,12 +31,12 @@ bool TorvanisRavlokAudioProcessor::isBusesLayoutSupported (const BusesLayout& la
 
 bool TorvanisRavlokAudioProcessor::hasEditor() const
 {
-    return false;
+    return true;
 }
 
 juce::AudioProcessorEditor* TorvanisRavlokAudioProcessor::createEditor()
 {
-    return nullptr;
+    return new TorvanisRavlokAudioProcessorEditor (*this);
 }
 
 void TorvanisRavlokAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)

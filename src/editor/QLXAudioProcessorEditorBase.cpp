@@ -1,0 +1,212 @@
+#include "QLXAudioProcessorEditorBase.h"
+
+#include "EditorSettingsFile.h"
+
+namespace juce
+{
+
+QLXAudioProcessorEditorBase::QLXAudioProcessorEditorBase (QLXAudioProcessorBase& p, const String& company,
+                                                          const String& product, const String& versionText) :
+    AudioProcessorEditor (p),
+    processorBase (p),
+    companyName (company),
+    productName (product),
+    version (versionText)
+{
+    setupSlider = [this] (QLXSlider& s, Component& parent, LookAndFeel* look, Slider::SliderStyle style)
+    { setupQLXSlider (s, parent, look, style); };
+    setupButton = [this] (QLXSimpleImageButton& b, Component& parent, const Image& normal, const Image& over,
+                          const Image& down)
+    { setupQLXButton (b, parent, normal, over, down); };
+
+    mainContainer.setDesignSize (designWidth, designHeight, topBarHeight);
+
+    popupLook.setColour (PopupMenu::backgroundColourId, Colour (0xDC2A2A2A));
+    popupLook.setColour (PopupMenu::highlightedBackgroundColourId, Colour (0xFF464646));
+    sizeSelector.setLookAndFeel (&popupLook);
+    rebuildSettingsMenu();
+
+    helpBubble.setColour (BubbleComponent::backgroundColourId, Colour (0xFF000000));
+    helpBubble.setColour (BubbleComponent::outlineColourId, Colour (0xFFFFFFFF));
+
+    addAndMakeVisible (mainContainer);
+    addChildComponent (helpBubble);
+
+    sizeSelector.onChange = [this]
+    { sizeSelectorChanged(); };
+    tooltipWindow.setMillisecondsBeforeTipAppears (100);
+    startTimer (timerIntervalMs);
+}
+
+QLXAudioProcessorEditorBase::~QLXAudioProcessorEditorBase()
+{
+    stopTimer();
+    sizeSelector.onChange = nullptr;
+    sizeSelector.setLookAndFeel (nullptr);
+}
+
+void QLXAudioProcessorEditorBase::rebuildSettingsMenu()
+{
+    auto* menu = sizeSelector.getRootMenu();
+    menu->clear();
+    addPresetOptionsToMenu (*menu);
+}
+
+void QLXAudioProcessorEditorBase::addPresetOptionsToMenu (PopupMenu& menu)
+{
+    menu.addSectionHeader ("Presets");
+
+    // The menu belongs to the combo box, so every entry needs an id of its own;
+    // the change callback tells these apart from the size entries.
+    auto addAction = [this, &menu] (const String& text, std::function<void()> action)
+    {
+        PopupMenu::Item item (text);
+        item.itemID = nextActionItemId++;
+        item.action = std::move (action);
+        menu.addItem (std::move (item));
+    };
+
+    addAction ("Load preset...", [this]
+               { presetMenuAction (PresetAction::load); });
+    addAction ("Delete current preset...", [this]
+               { presetMenuAction (PresetAction::deleteCurrent); });
+    addAction ("Import presets from folder...", [this]
+               { presetMenuAction (PresetAction::import); });
+    addAction ("Open preset folder", [this]
+               { presetMenuAction (PresetAction::openFolder); });
+}
+
+void QLXAudioProcessorEditorBase::addSizeEntry (int id, const String& name, float entryScale)
+{
+    sizeTable[id] = SizeEntry { id, name, entryScale };
+    sizeSelector.addItem (name, id);
+}
+
+QLXAudioProcessorEditorBase::SizeEntry& QLXAudioProcessorEditorBase::getSizeEntry (int id)
+{
+    auto found = sizeTable.find (id);
+    if (found == sizeTable.end())
+        found = sizeTable.emplace (id, SizeEntry {}).first;
+    return found->second;
+}
+
+void QLXAudioProcessorEditorBase::sizeSelectorChanged()
+{
+    const auto id = sizeSelector.getSelectedId();
+    if (id >= firstActionItemId)
+    {
+        // An action item was chosen: its action has run; the size stays as it was.
+        sizeSelector.setSelectedId (currentSizeId, dontSendNotification);
+        return;
+    }
+    if (id != 0)
+        setGuiSize (id);
+}
+
+void QLXAudioProcessorEditorBase::setGuiSize (int id)
+{
+    const auto entryScale = getSizeEntry (id).scale;
+    currentSizeId = id;
+
+    if (! approximatelyEqual (entryScale, scale))
+    {
+        scale = entryScale;
+        if (! approximatelyEqual (scale, mainContainer.getScale()))
+            mainContainer.setScale (scale);
+
+        setSize ((int) ((float) designWidth * scale), (int) ((float) (topBarHeight + designHeight) * scale));
+    }
+
+    getGuiSettings().setProperty ("size", id, nullptr);
+}
+
+void QLXAudioProcessorEditorBase::setDesignSize (int width, int height, int topBarHeightToUse)
+{
+    designWidth = width;
+    designHeight = height;
+    topBarHeight = topBarHeightToUse;
+    mainContainer.setDesignSize (width, height, topBarHeightToUse);
+}
+
+void QLXAudioProcessorEditorBase::presetMenuAction (PresetAction)
+{
+}
+
+ValueTree QLXAudioProcessorEditorBase::getGuiSettings()
+{
+    return settings.getOrCreateChildWithName ("gui", nullptr);
+}
+
+void QLXAudioProcessorEditorBase::setupQLXSlider (QLXSlider& slider, Component& parent, LookAndFeel* look,
+                                                  Slider::SliderStyle style)
+{
+    parent.addAndMakeVisible (slider);
+    slider.setSliderStyle (style);
+    slider.setPopupDisplayEnabled (true, true, &parent, 2000);
+    slider.setTextBoxStyle (Slider::NoTextBox, true, 0, 0);
+    slider.setLookAndFeel (look);
+    slider.setOwnPopupParent (&parent);
+    slider.setAAXHost (processorBase.wrapperType == AudioProcessor::wrapperType_AAX);
+    slider.setMidiLearnCallback ([this] (const QLXMidiMapping& mapping)
+                                 { startMidiLearn (mapping); });
+    slider.setMidiLearnAllowed (true);
+    slider.setRightClickMenu (rightClickMenuOption);
+}
+
+void QLXAudioProcessorEditorBase::setupQLXButton (QLXSimpleImageButton& button, Component& parent,
+                                                  const Image& normal, const Image& over, const Image& down)
+{
+    button.setImages (true, true, true, normal, 1.0f, Colours::transparentBlack, over, 1.0f,
+                      Colours::transparentBlack, down, 1.0f, Colours::transparentBlack);
+    button.setSize (normal.getWidth(), normal.getHeight());
+    parent.addAndMakeVisible (button);
+    button.setMidiLearnCallback ([this] (const QLXMidiMapping& mapping)
+                                 { startMidiLearn (mapping); });
+    button.setMidiLearnAllowed (true);
+    button.setHelpManager (this);
+}
+
+void QLXAudioProcessorEditorBase::showContextualHelp (Component* control, const String& text)
+{
+    if (control == nullptr || text.isEmpty())
+        return;
+
+    const auto height = jlimit (0.1f, 10000.0f, jmax (12.0f, (float) getWidth() * 0.009f));
+    AttributedString attributed;
+    attributed.append (text, Font (height), Colour (0xFFFFFFFF));
+    helpBubble.showAt (getLocalArea (control->getParentComponent(), control->getBounds()), attributed, 500, false,
+                       false);
+}
+
+void QLXAudioProcessorEditorBase::editorTimerTick()
+{
+    updateMidiLearnOverlay();
+}
+
+int QLXAudioProcessorEditorBase::getControlParameterIndex (Component& component)
+{
+    if (auto* parametrizable = dynamic_cast<QLXParametrizable*> (&component))
+        if (auto* parameter = parametrizable->getParameter())
+            return parameter->getParameterIndex();
+    return -1;
+}
+
+void QLXAudioProcessorEditorBase::resized()
+{
+    const auto bounds = Rectangle<int> (0, 0, (int) ((float) designWidth * scale),
+                                        (int) ((float) (topBarHeight + designHeight) * scale));
+    mainContainer.setBounds (bounds);
+    popupLook.setPopupFontHeight (25.0f * scale);
+}
+
+void QLXAudioProcessorEditorBase::paint (Graphics& g)
+{
+    g.fillAll (Colour (0xFF000000));
+}
+
+void QLXAudioProcessorEditorBase::saveSettings()
+{
+    EditorSettingsFile::write (settings);
+}
+
+} // namespace juce

@@ -1,0 +1,647 @@
+#include "TorvanisRavlokAudioProcessorEditor.h"
+
+#include "../core/ParameterIds.h"
+#include "../core/TorvanisRavlokAudioProcessor.h"
+#include "EditorSettingsFile.h"
+#include "resources/RavlokImages.h"
+
+#include <cmath>
+
+using namespace juce;
+namespace id = ParameterIds;
+
+namespace
+{
+enum class LookKind
+{
+    bigKnob,
+    smallKnob,
+    inOutKnob,
+    linear,
+    tilt,
+    horizontalSwitch,
+    verticalSwitch
+};
+
+struct SliderLayout
+{
+    const String& parameterID;
+    LookKind look;
+    Rectangle<float> bounds;
+    const char* suffix;
+    int ownPopupOffsetY; // -1: the standard value bubble
+};
+
+constexpr auto rotary = Slider::RotaryVerticalDrag;
+
+// In the order they are stacked on the panel (back to front).
+const SliderLayout sliderLayouts[] = {
+    { id::paramIn, LookKind::inOutKnob, { -3, 1013, 102, 102 }, " dB", 220 },
+    { id::paramOut, LookKind::inOutKnob, { 2135, 1013, 102, 102 }, " dB", 220 },
+    { id::paramMix, LookKind::smallKnob, { 1541, 1209, 210, 210 }, "", -1 },
+    { id::paramFilterTilt, LookKind::tilt, { 266, 1330, 415, 80 }, "", 172 },
+    { id::paramEQLowShelfGain, LookKind::smallKnob, { 840, 1209, 210, 210 }, " dB", -1 },
+    { id::paramEQLowMidPeakGain, LookKind::smallKnob, { 1031, 1209, 210, 210 }, " dB", -1 },
+    { id::paramEQHighShelfGain, LookKind::smallKnob, { 1218, 1209, 210, 210 }, " dB", -1 },
+    { id::paramEQLowShelfFreq, LookKind::smallKnob, { 840, 1209, 210, 210 }, " Hz", -1 },
+    { id::paramEQLowMidPeakFreq, LookKind::smallKnob, { 1031, 1209, 210, 210 }, " Hz", -1 },
+    { id::paramEQHighShelfFreq, LookKind::smallKnob, { 1218, 1209, 210, 210 }, " Hz", -1 },
+    { id::paramMagnitude, LookKind::bigKnob, { 1798, 763, 320, 320 }, "", -1 },
+    { id::paramPunch, LookKind::bigKnob, { 119, 279, 320, 320 }, "", -1 },
+    { id::paramBoost, LookKind::bigKnob, { 428, 279, 320, 320 }, "", -1 },
+    { id::paramBoostFrequency, LookKind::linear, { 480, 638, 215, 48 }, " Hz", 120 },
+    { id::paramBody, LookKind::bigKnob, { 119, 763, 320, 320 }, "", -1 },
+    { id::paramHeat, LookKind::bigKnob, { 428, 763, 320, 320 }, "", -1 },
+    { id::paramSizzle, LookKind::bigKnob, { 1489, 279, 320, 320 }, "", -1 },
+    { id::paramWidth, LookKind::bigKnob, { 1798, 279, 320, 320 }, "", -1 },
+    { id::paramWidthFrequency, LookKind::linear, { 1851, 638, 215, 48 }, " Hz", 120 },
+    { id::paramClip, LookKind::bigKnob, { 1489, 763, 320, 320 }, "", -1 },
+    { id::paramClipMode, LookKind::horizontalSwitch, { 1610, 1050, 85, 50 }, "", -1 },
+    { id::paramWidthUseHighPass, LookKind::horizontalSwitch, { 1938, 566, 85, 50 }, "", -1 },
+    { id::paramInvertPolarity, LookKind::verticalSwitch, { 2014, 1275, 41, 83 }, "", -1 },
+    { id::paramUseAlternateSignalPath, LookKind::verticalSwitch, { 1843, 1275, 41, 83 }, "", -1 },
+};
+
+const Rectangle<float> filterBounds { 266, 1218, 415, 80 };
+
+struct PowerLayout
+{
+    const String& parameterID;
+    Point<float> position;
+};
+
+const PowerLayout powerLayouts[] = {
+    { id::paramPunchBypass, { 213, 264 } },
+    { id::paramBoostBypass, { 521, 264 } },
+    { id::paramBodyBypass, { 224, 756 } },
+    { id::paramHeatBypass, { 534, 756 } },
+    { id::paramSizzleBypass, { 1584, 264 } },
+    { id::paramWidthBypass, { 1894, 264 } },
+    { id::paramClipBypass, { 1601, 756 } },
+    { id::paramFilterBypass, { 169, 1240 } },
+    { id::paramEQBypass, { 792, 1240 } },
+};
+
+struct ArcLayout
+{
+    const String& amountID;
+    Point<float> position;
+};
+
+// Indexed by the editor's ArcIndex.
+const ArcLayout arcLayouts[] = {
+    { id::paramPunch, { 119, 279 } },
+    { id::paramBoost, { 428, 279 } },
+    { id::paramBody, { 119, 763 } },
+    { id::paramHeat, { 428, 763 } },
+    { id::paramSizzle, { 1489, 279 } },
+    { id::paramWidth, { 1798, 279 } },
+    { id::paramClip, { 1489, 763 } },
+    { id::paramMagnitude, { 1798, 763 } },
+};
+
+struct ModeLayout
+{
+    const String& parameterID;
+    Point<float> position;
+};
+
+const ModeLayout modeLayouts[] = {
+    { id::paramBoostMode, { 493, 560 } },
+    { id::paramHeatMode, { 493, 1046 } },
+    { id::paramSizzleMode, { 1556, 560 } },
+};
+
+const Rectangle<float> backgroundBounds { 0, 0, 2234, 1532 };
+const Rectangle<float> glowBounds { 649, 210, 943, 943 };
+const Rectangle<float> lavaBounds { 784, 336, 666, 674 };
+const Rectangle<float> inputMeterBounds { -87, 247, 272, 852 };
+const Rectangle<float> outputMeterBounds { 2050, 247, 272, 852 };
+const Rectangle<float> widthTrackBounds { 1832, 641, 254, 45 };
+const Rectangle<float> settingsButtonBounds { 31, 38, 59, 58 };
+const Rectangle<float> sizeSelectorBounds { 45, 32, 200, 64 };
+const Rectangle<float> helpButtonBounds { 98, 43, 53, 47 };
+const Rectangle<float> logoButtonBounds { 155, 40, 89, 51 };
+const Rectangle<float> helpLabelBounds { 0, 1478, 2234, 40 };
+
+const StringArray listenedParameters { id::paramPunch, id::paramBoost, id::paramBody, id::paramHeat,
+                                       id::paramSizzle, id::paramWidth, id::paramClip, id::paramMagnitude,
+                                       id::paramHeatMode, id::paramWidthUseHighPass };
+
+const String* const eqGainIDs[] = { &id::paramEQLowShelfGain, &id::paramEQLowMidPeakGain, &id::paramEQHighShelfGain };
+const String* const eqFrequencyIDs[] = { &id::paramEQLowShelfFreq, &id::paramEQLowMidPeakFreq, &id::paramEQHighShelfFreq };
+
+bool registerFilmstripsWithLoader()
+{
+    RavlokImages::registerFilmstrips (*QLXImageLoader::getInstance());
+    return true;
+}
+
+void setTwoFaceImages (ImageButton& button, RavlokImages::Resource normal, RavlokImages::Resource over)
+{
+    const auto normalImage = RavlokImages::decode (normal);
+    const auto overImage = RavlokImages::decode (over);
+    button.setImages (false, true, true, normalImage, 1.0f, Colours::transparentBlack, overImage, 1.0f,
+                      Colours::transparentBlack, overImage, 1.0f, Colours::transparentBlack);
+}
+} // namespace
+
+TorvanisRavlokAudioProcessorEditor::TorvanisRavlokAudioProcessorEditor (TorvanisRavlokAudioProcessor& p) :
+    QLXAudioProcessorEditorBase (p, "Torvanis", "Torvanis Ravlok", "1.0.1"),
+    processor (p),
+    tree (p.getParameterTree()),
+    filmstripsRegistered (registerFilmstripsWithLoader()),
+    bigKnobLook (RavlokImages::bigKnobName, 101, false),
+    smallKnobLook (RavlokImages::smallKnobName, 101, false),
+    inOutKnobLook (RavlokImages::inOutKnobName, 101, false),
+    linearSliderLook ("dummy", 0, false, RavlokImages::linearThumb().data, RavlokImages::linearThumb().size),
+    tiltLook (RavlokImages::linearThumb().data, RavlokImages::linearThumb().size,
+              RavlokImages::decode (RavlokImages::linearTrack())),
+    meterLook (RavlokImages::meterName, 101, false),
+    lavaLook (RavlokImages::lavaAnimationName, 31, false),
+    horizontalSwitchLook (RavlokImages::switchName, 2, false),
+    verticalSwitchLook (RavlokImages::verticalSwitchName, 2, true),
+    twoValueLook (RavlokImages::decode (RavlokImages::linearThumb()), RavlokImages::decode (RavlokImages::linearTrack())),
+    arcLook (RavlokImages::knobArcName, 101, false),
+    widthArcLook (RavlokImages::widthKnobArcName, 101, false)
+{
+    setDesignSize (2234, 1532, 0);
+    topBar.setVisible (false);
+
+    addSizeEntry (1, "Small", 0.4f);
+    addSizeEntry (2, "Medium", 0.43f);
+    addSizeEntry (3, "Large", 0.5f);
+
+    for (const auto& parameterID : listenedParameters)
+        tree.addParameterListener (parameterID, this);
+
+    for (auto* look : { &bigKnobLook, &smallKnobLook, &inOutKnobLook, &linearSliderLook,
+                        static_cast<QLXLookAndFeel*> (&tiltLook) })
+        look->useKnobBubbleStyle();
+
+    initializeComponents();
+
+    for (size_t i = 0; i < arcs.size(); ++i)
+    {
+        auto& arc = arcs[i];
+        arc.setLookAndFeel (i == widthArc ? &widthArcLook : &arcLook);
+        arc.setInterceptsMouseClicks (false, false);
+        arc.startRepaintTimer (timerIntervalMs);
+        viewContainer.addAndMakeVisible (arc);
+    }
+
+    createAttachments();
+    attachOpenGLWhereAvailable();
+    readSettings();
+
+    recreateHelpPopupMenu();
+    LookAndFeel::setDefaultLookAndFeel (&defaultLook.get());
+
+    updateWidthFrequencyVisibility();
+    showEqFrequencyKnobs (false);
+    updateArcs (parameterValue (id::paramMagnitude));
+}
+
+TorvanisRavlokAudioProcessorEditor::~TorvanisRavlokAudioProcessorEditor()
+{
+    for (const auto& parameterID : listenedParameters)
+        tree.removeParameterListener (parameterID, this);
+    cancelPendingUpdate();
+    stopTimer();
+
+    if (openGLContext != nullptr)
+        openGLContext->detach();
+
+    storeWindowSettings();
+    saveSettings();
+
+    filterAttachment.reset();
+    buttonAttachments.clear();
+    sliderAttachments.clear();
+
+    // The looks are members too; no component may point at one once it is gone.
+    for (auto* child : viewContainer.getChildren())
+        child->setLookAndFeel (nullptr);
+    helpLabel.setLookAndFeel (nullptr);
+
+    // The default look is shared by all open editors; the last one out uninstalls it.
+    if (&LookAndFeel::getDefaultLookAndFeel() == &defaultLook.get() && defaultLook.getReferenceCount() == 1)
+        LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+void TorvanisRavlokAudioProcessorEditor::initializeComponents()
+{
+    auto& view = viewContainer;
+
+    backgroundImage.setImage (RavlokImages::decode (RavlokImages::mainBackground()), RectanglePlacement::stretchToFit);
+    view.addAndMakeVisible (backgroundImage);
+
+    setTwoFaceImages (logoButton, RavlokImages::logoNormal(), RavlokImages::logoOver());
+    logoButton.onClick = []
+    { URL (makerWebPage).launchInDefaultBrowser(); };
+    view.addAndMakeVisible (logoButton);
+
+    setTwoFaceImages (settingsButton, RavlokImages::settingsNormal(), RavlokImages::settingsOver());
+    settingsButton.onClick = [this]
+    { settingsButtonClicked(); };
+    view.addAndMakeVisible (settingsButton);
+
+    // Only the selector's popup is ever seen: it opens below this hidden box.
+    view.addChildComponent (sizeSelector);
+
+    setTwoFaceImages (helpButton, RavlokImages::helpNormal(), RavlokImages::helpOver());
+    helpButton.onClick = [this]
+    { helpMenu.showMenuAsync (PopupMenu::Options().withTargetComponent (&helpButton)); };
+    view.addAndMakeVisible (helpButton);
+
+    // The clip lamps go here, between the buttons and the width track.
+
+    widthTrackImage.setImage (RavlokImages::decode (RavlokImages::widthTrack()), RectanglePlacement::stretchToFit);
+    widthTrackImage.setInterceptsMouseClicks (false, false);
+    view.addChildComponent (widthTrackImage);
+
+    auto lookFor = [this] (LookKind kind) -> LookAndFeel*
+    {
+        switch (kind)
+        {
+            case LookKind::bigKnob:
+                return &bigKnobLook;
+            case LookKind::smallKnob:
+                return &smallKnobLook;
+            case LookKind::inOutKnob:
+                return &inOutKnobLook;
+            case LookKind::linear:
+                return &linearSliderLook;
+            case LookKind::tilt:
+                return &tiltLook;
+            case LookKind::horizontalSwitch:
+                return &horizontalSwitchLook;
+            case LookKind::verticalSwitch:
+                return &verticalSwitchLook;
+        }
+        return nullptr;
+    };
+
+    for (size_t i = 0; i < std::size (sliderLayouts); ++i)
+    {
+        const auto& layout = sliderLayouts[i];
+        auto& slider = sliders[i];
+        const bool isSwitch = layout.look == LookKind::horizontalSwitch || layout.look == LookKind::verticalSwitch;
+        const bool isLinear = layout.look == LookKind::linear || layout.look == LookKind::tilt;
+        const auto style = isLinear ? Slider::LinearHorizontal
+                                    : (layout.look == LookKind::horizontalSwitch ? Slider::RotaryHorizontalDrag : rotary);
+
+        setupQLXSlider (slider, view, lookFor (layout.look), style);
+        slider.setTextValueSuffix (layout.suffix);
+
+        if (layout.ownPopupOffsetY >= 0)
+        {
+            slider.setPopupDisplayEnabled (false, false, nullptr);
+            slider.setOwnPopupEnabled (true);
+        }
+        if (isSwitch)
+        {
+            slider.setSwitchMode (true);
+            slider.setPopupDisplayEnabled (false, false, nullptr);
+        }
+        if (isLinear)
+            slider.setSliderSnapsToMousePosition (false);
+        if (layout.look == LookKind::tilt)
+            slider.setMouseDragSensitivity (200);
+
+        // The filter's two-value slider sits right after the mix knob.
+        if (layout.parameterID == id::paramMix)
+        {
+            setupQLXSlider (filterSlider, view, &twoValueLook, Slider::TwoValueHorizontal);
+            filterSlider.setTextValueSuffix (" Hz");
+            filterSlider.setMouseDragSensitivity (200);
+            filterSlider.setSliderSnapsToMousePosition (false);
+            filterSlider.setTextEntryEnabled (false);
+        }
+    }
+
+    const auto powerFace = RavlokImages::decode (RavlokImages::powerButtonNormal());
+    const auto powerOn = RavlokImages::decode (RavlokImages::powerButtonPressed());
+    for (auto& button : powerButtons)
+    {
+        setupQLXButton (button, view, powerFace, powerFace, powerOn);
+        button.setClickingTogglesState (true);
+    }
+
+    helpLabel.setText ({}, dontSendNotification);
+    helpLabel.setJustificationType (Justification::centred);
+    helpLabel.setInterceptsMouseClicks (false, false);
+    view.addAndMakeVisible (helpLabel);
+
+    lava.setLookAndFeel (&lavaLook);
+    lava.startRepaintTimer (timerIntervalMs);
+    lava.setInterceptsMouseClicks (false, false);
+    view.addAndMakeVisible (lava);
+
+    glowImage.setImage (RavlokImages::decode (RavlokImages::glow()), RectanglePlacement::stretchToFit);
+    glowImage.setInterceptsMouseClicks (false, false);
+    view.addAndMakeVisible (glowImage);
+
+    for (auto* meter : { &inputMeter, &outputMeter })
+    {
+        meter->setLookAndFeel (&meterLook);
+        meter->startRepaintTimer (timerIntervalMs);
+        meter->setSmoothing (true, 0.8f, 0.08f);
+        meter->setInterceptsMouseClicks (false, false);
+        view.addAndMakeVisible (*meter);
+    }
+
+    for (size_t i = 0; i < modeSelectors.size(); ++i)
+    {
+        modeSelectors[i].attachToParameter (modeLayouts[i].parameterID);
+        view.addAndMakeVisible (modeSelectors[i]);
+    }
+
+    // The product preset bar goes on top of the panel here.
+}
+
+void TorvanisRavlokAudioProcessorEditor::createAttachments()
+{
+    for (size_t i = 0; i < std::size (sliderLayouts); ++i)
+        sliderAttachments.push_back (
+            std::make_unique<QLXSlider::SliderAttachment> (tree, sliderLayouts[i].parameterID, sliders[i]));
+
+    for (size_t i = 0; i < powerButtons.size(); ++i)
+        buttonAttachments.push_back (std::make_unique<QLXSimpleImageButton::ButtonAttachment> (
+            tree, powerLayouts[i].parameterID, powerButtons[i]));
+
+    filterAttachment = std::make_unique<TwoValueSliderAttachment> (tree, id::paramFilterHpf, id::paramFilterLpf,
+                                                                   filterSlider);
+}
+
+void TorvanisRavlokAudioProcessorEditor::attachOpenGLWhereAvailable()
+{
+    // Without a display (tests, servers) there is nothing to draw to; software
+    // rendering is the fallback everywhere else the context cannot be made.
+    if (Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return;
+
+    openGLContext = std::make_unique<OpenGLContext>();
+    openGLContext->setSwapInterval (0);
+    openGLContext->attachTo (viewContainer);
+}
+
+void TorvanisRavlokAudioProcessorEditor::readSettings()
+{
+    const auto stored = EditorSettingsFile::read();
+
+    if (stored.isValid())
+    {
+        settings = stored;
+        auto gui = getGuiSettings();
+        const int sizeId = gui.getProperty ("size", 0);
+        const bool animate = gui.getProperty ("enable_animation", false);
+        const bool showWelcome = gui.getProperty ("show_welcome_screen", true);
+
+        sizeSelector.setSelectedId (sizeId, dontSendNotification);
+        setGuiSize (sizeId);
+        setAnimationEnabled (animate);
+        welcomeDontShowAgain = ! showWelcome;
+        return;
+    }
+
+    welcomeDontShowAgain = false;
+    setAnimationEnabled (false);
+    sizeSelector.setSelectedId (2, dontSendNotification);
+    setGuiSize (2);
+}
+
+void TorvanisRavlokAudioProcessorEditor::storeWindowSettings()
+{
+    getGuiSettings().setProperty ("show_welcome_screen", ! welcomeDontShowAgain, nullptr);
+}
+
+QLXSlider& TorvanisRavlokAudioProcessorEditor::getSlider (const String& parameterID)
+{
+    for (size_t i = 0; i < std::size (sliderLayouts); ++i)
+        if (sliderLayouts[i].parameterID == parameterID)
+            return sliders[i];
+
+    jassert (parameterID == id::paramFilterHpf || parameterID == id::paramFilterLpf);
+    return filterSlider;
+}
+
+void TorvanisRavlokAudioProcessorEditor::resized()
+{
+    const auto s = scale;
+
+    getMainContainer().setBounds (0, 0, (int) ((float) designWidth * s), (int) ((float) (topBarHeight + designHeight) * s));
+    popupLook.setPopupFontHeight (25.0f * s);
+    defaultLook->setPopupFontHeight (32.0f * s);
+
+    linearSliderLook.setThumbOffset (0, 0);
+    tiltLook.setThumbOffset (0, (int) (16.0f * s));
+    twoValueLook.setThumbOffset (0, (int) (16.0f * s));
+
+    // The view container is a plain component, so the scale is handed to the
+    // panel's framework components here.
+    for (auto* child : viewContainer.getChildren())
+        if (auto* framework = dynamic_cast<QLXComponentBase*> (child))
+            framework->setScale (s);
+
+    auto place = [s] (Component& c, Rectangle<float> design)
+    { c.setBounds (QLXComponentBase::scaled (design, s)); };
+
+    place (backgroundImage, backgroundBounds);
+    place (glowImage, glowBounds);
+    place (lava, lavaBounds);
+    place (inputMeter, inputMeterBounds);
+    place (outputMeter, outputMeterBounds);
+    place (widthTrackImage, widthTrackBounds);
+    place (settingsButton, settingsButtonBounds);
+    place (sizeSelector, sizeSelectorBounds);
+    place (helpButton, helpButtonBounds);
+    place (logoButton, logoButtonBounds);
+    place (helpLabel, helpLabelBounds);
+
+    const Point<int> thumbSize ((int) (25.0f * s), (int) (53.0f * s));
+
+    for (size_t i = 0; i < std::size (sliderLayouts); ++i)
+    {
+        const auto& layout = sliderLayouts[i];
+        auto& slider = sliders[i];
+        place (slider, layout.bounds);
+        if (layout.look == LookKind::linear || layout.look == LookKind::tilt)
+            slider.setThumbSize (thumbSize.x, thumbSize.y);
+        if (layout.ownPopupOffsetY >= 0)
+            slider.setPopupOffset ({ 0, (int) ((float) layout.ownPopupOffsetY * s) });
+    }
+    place (filterSlider, filterBounds);
+    filterSlider.setThumbSize (thumbSize.x, thumbSize.y);
+
+    for (size_t i = 0; i < powerButtons.size(); ++i)
+        place (powerButtons[i], { powerLayouts[i].position.x, powerLayouts[i].position.y, 33, 27 });
+
+    for (size_t i = 0; i < modeSelectors.size(); ++i)
+        place (modeSelectors[i], { modeLayouts[i].position.x, modeLayouts[i].position.y, 184, 54 });
+
+    for (size_t i = 0; i < arcs.size(); ++i)
+        place (arcs[i], { arcLayouts[i].position.x, arcLayouts[i].position.y, 320, 320 });
+
+    helpLabel.setFont (Font (36.0f * s));
+}
+
+float TorvanisRavlokAudioProcessorEditor::parameterValue (const String& parameterID) const
+{
+    if (auto* value = tree.getRawParameterValue (parameterID))
+        return value->load();
+    return 0.0f;
+}
+
+float TorvanisRavlokAudioProcessorEditor::widthArcValue (float widthPercent, float magnitudePercent) noexcept
+{
+    auto pull = (1.0f - magnitudePercent / 100.0f) * (50.0f - widthPercent);
+    pull = widthPercent < 50.0f ? jmin (pull, 50.0f) : jmax (pull, -50.0f);
+    return widthPercent / 100.0f + pull / 100.0f;
+}
+
+void TorvanisRavlokAudioProcessorEditor::updateArcs (float magnitudePercent)
+{
+    const auto magnitude = magnitudePercent / 100.0f;
+
+    for (size_t i = 0; i < arcs.size(); ++i)
+    {
+        const auto amount = parameterValue (arcLayouts[i].amountID);
+        if (i == widthArc)
+            arcs[i].setValue (widthArcValue (amount, magnitudePercent));
+        else if (i == magnitudeArc)
+            arcs[i].setValue (magnitude);
+        else
+            arcs[i].setValue (amount / 100.0f * magnitude);
+    }
+}
+
+void TorvanisRavlokAudioProcessorEditor::updateWidthFrequencyVisibility()
+{
+    const bool shown = parameterValue (id::paramWidthUseHighPass) != 0.0f;
+    getSlider (id::paramWidthFrequency).setVisible (shown);
+    widthTrackImage.setVisible (shown);
+}
+
+void TorvanisRavlokAudioProcessorEditor::showEqFrequencyKnobs (bool showFrequencies)
+{
+    for (auto* gainID : eqGainIDs)
+        getSlider (*gainID).setVisible (! showFrequencies);
+    for (auto* frequencyID : eqFrequencyIDs)
+        getSlider (*frequencyID).setVisible (showFrequencies);
+}
+
+void TorvanisRavlokAudioProcessorEditor::parameterChanged (const String& parameterID, float)
+{
+    if (parameterID == id::paramHeatMode)
+        return;
+
+    // Automation calls in on the audio thread; the panel follows on the message thread.
+    if (MessageManager::getInstanceWithoutCreating() != nullptr
+        && MessageManager::getInstanceWithoutCreating()->isThisTheMessageThread())
+    {
+        cancelPendingUpdate();
+        handleAsyncUpdate();
+    }
+    else
+    {
+        triggerAsyncUpdate();
+    }
+}
+
+void TorvanisRavlokAudioProcessorEditor::handleAsyncUpdate()
+{
+    // The values are read from the tree, so a burst of changes costs one update.
+    updateArcs (parameterValue (id::paramMagnitude));
+    updateWidthFrequencyVisibility();
+}
+
+void TorvanisRavlokAudioProcessorEditor::modifierKeysChanged (const ModifierKeys& modifiers)
+{
+    QLXAudioProcessorEditorBase::modifierKeysChanged (modifiers);
+    showEqFrequencyKnobs (modifiers.isShiftDown());
+}
+
+void TorvanisRavlokAudioProcessorEditor::settingsButtonClicked()
+{
+    if (! sizeSelector.isPopupActive())
+    {
+        sizeSelector.showPopup();
+        return;
+    }
+    sizeSelector.hidePopup();
+    sizeSelector.repaint();
+}
+
+void TorvanisRavlokAudioProcessorEditor::setAnimationEnabled (bool shouldAnimate)
+{
+    animationEnabled = shouldAnimate;
+    getGuiSettings().setProperty ("enable_animation", shouldAnimate, nullptr);
+    recreateHelpPopupMenu();
+}
+
+void TorvanisRavlokAudioProcessorEditor::recreateHelpPopupMenu()
+{
+    helpMenu.clear();
+    helpMenu.addItem ("Enable animation", true, animationEnabled, [this]
+                      { setAnimationEnabled (! animationEnabled); });
+}
+
+float TorvanisRavlokAudioProcessorEditor::meterPosition (float level) noexcept
+{
+    // A plain 60 dB scale until the meters' calibrated law replaces it.
+    const auto db = level > 0.0f ? jlimit (-100.0f, 0.0f, 20.0f * std::log10 (level)) : -100.0f;
+    return jlimit (0.0f, 1.0f, (db + 60.0f) / 60.0f);
+}
+
+void TorvanisRavlokAudioProcessorEditor::editorTimerTick()
+{
+    QLXAudioProcessorEditorBase::editorTimerTick();
+
+    // Shift may change while a control that keeps the key events to itself has
+    // the mouse, so the tick also watches the key.
+    const bool shiftDown = ModifierKeys::currentModifiers.isShiftDown();
+    if (shiftDown != polledShiftDown)
+    {
+        polledShiftDown = shiftDown;
+        showEqFrequencyKnobs (shiftDown);
+    }
+
+    inputMeter.setValue (meterPosition (processor.getInputPeak()));
+    outputMeter.setValue (meterPosition (processor.getOutputPeak()));
+
+    updateAnimation();
+}
+
+void TorvanisRavlokAudioProcessorEditor::updateAnimation()
+{
+    if (! animationEnabled)
+    {
+        lava.setValue (1.0f);
+        glowImage.setAlpha (1.0f);
+        glowStep = 255;
+        return;
+    }
+
+    constexpr auto pi = MathConstants<float>::pi;
+    const auto step = phase <= pi / 2.0f ? 0.05f : (phase <= 2.0f ? 0.2f : 0.05f);
+    phase = std::fmod (phase + step, pi);
+
+    const auto level = jmax (0.0f, processor.getOutputPeak());
+    const auto target = std::pow (level, 0.25f);
+    const auto c = levelFollower <= target ? 0.4f : 0.08f;
+    levelFollower = (1.0f - c) * levelFollower + c * target;
+
+    lava.setValue (jlimit (0.0f, 1.0f, std::abs (std::sin (phase)) * 0.3f + levelFollower));
+
+    const auto glowTarget = std::sqrt (level);
+    const auto g = glowFollower <= glowTarget ? 0.4f : 0.04f;
+    glowFollower = jlimit (0.0f, 1.0f, (1.0f - g) * glowFollower + g * glowTarget);
+
+    const auto newStep = jlimit (0, 255, roundToInt (glowFollower * 255.0f));
+    if (newStep != glowStep)
+    {
+        glowStep = newStep;
+        glowImage.setAlpha ((float) newStep / 255.0f);
+    }
+}

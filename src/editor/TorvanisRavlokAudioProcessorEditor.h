@@ -1,0 +1,153 @@
+#pragma once
+
+#include "FilmstripComponent.h"
+#include "QLXAudioProcessorEditorBase.h"
+#include "QLXLookAndFeel.h"
+#include "QLXSimpleImageButton.h"
+#include "QLXSlider.h"
+#include "RavlokComboBox.h"
+#include "TiltLookAndFeel.h"
+#include "TorvanisRavlokDefaultLookAndFeel.h"
+#include "TwoValueSliderAttachment.h"
+#include "TwoValueSliderLookAndFeel.h"
+
+#include <juce_opengl/juce_opengl.h>
+
+#include <array>
+#include <atomic>
+
+class TorvanisRavlokAudioProcessor;
+
+/** The product's window: every control of the panel bound to its parameter,
+    value arcs that show each module's amount after Magnitude, meters, and the
+    lava animation with its glow. */
+class TorvanisRavlokAudioProcessorEditor : public juce::QLXAudioProcessorEditorBase,
+                                           public juce::AudioProcessorValueTreeState::Listener,
+                                           private juce::AsyncUpdater
+{
+public:
+    explicit TorvanisRavlokAudioProcessorEditor (TorvanisRavlokAudioProcessor&);
+    ~TorvanisRavlokAudioProcessorEditor() override;
+
+    void resized() override;
+    void editorTimerTick() override;
+    void modifierKeysChanged (const juce::ModifierKeys&) override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    void setAnimationEnabled (bool shouldAnimate);
+    bool isAnimationEnabled() const noexcept { return animationEnabled; }
+
+    /** Width arc: the Width value pulled towards the neutral 50 % as Magnitude falls. */
+    static float widthArcValue (float widthPercent, float magnitudePercent) noexcept;
+
+    /** Meter position for a linear peak level. */
+    static float meterPosition (float level) noexcept;
+
+    /** Fills the help menu; it is rebuilt whenever the animation setting changes. */
+    void recreateHelpPopupMenu();
+
+    // The panel's parts, for whoever needs to reach them (tests, overlays).
+    enum ArcIndex
+    {
+        punchArc,
+        boostArc,
+        bodyArc,
+        heatArc,
+        sizzleArc,
+        widthArc,
+        clipArc,
+        magnitudeArc,
+        numArcs
+    };
+    enum PowerIndex
+    {
+        punchPower,
+        boostPower,
+        bodyPower,
+        heatPower,
+        sizzlePower,
+        widthPower,
+        clipPower,
+        filterPower,
+        eqPower,
+        numPowers
+    };
+
+    QLX::FilmstripComponent& getArc (int index) noexcept { return arcs[(size_t) index]; }
+    juce::QLXSimpleImageButton& getPowerButton (int index) noexcept { return powerButtons[(size_t) index]; }
+    juce::QLXSlider& getSlider (const juce::String& parameterID);
+    juce::QLXSlider& getFilterSlider() noexcept { return filterSlider; }
+    RavlokComboBox& getModeSelector (int index) noexcept { return modeSelectors[(size_t) index]; }
+    QLX::FilmstripComponent& getLava() noexcept { return lava; }
+    QLX::FilmstripComponent& getInputMeter() noexcept { return inputMeter; }
+    QLX::FilmstripComponent& getOutputMeter() noexcept { return outputMeter; }
+    juce::ImageComponent& getGlow() noexcept { return glowImage; }
+    juce::ImageComponent& getWidthTrack() noexcept { return widthTrackImage; }
+    juce::ImageComponent& getBackground() noexcept { return backgroundImage; }
+    juce::Label& getHelpLabel() noexcept { return helpLabel; }
+    juce::PopupMenu& getHelpMenu() noexcept { return helpMenu; }
+    juce::ImageButton& getLogoButton() noexcept { return logoButton; }
+    juce::ImageButton& getSettingsButton() noexcept { return settingsButton; }
+    juce::ImageButton& getHelpButton() noexcept { return helpButton; }
+
+    /** The maker's web page, opened by the logo. */
+    static constexpr const char* makerWebPage = "https://torvanis.com";
+
+private:
+    struct SliderSpec;
+
+    void initializeComponents();
+    void createAttachments();
+    void readSettings();
+    void storeWindowSettings() override;
+    void attachOpenGLWhereAvailable();
+
+    void updateArcs (float magnitudePercent);
+    void updateWidthFrequencyVisibility();
+    void showEqFrequencyKnobs (bool showFrequencies);
+    void handleAsyncUpdate() override;
+    void settingsButtonClicked();
+    void updateAnimation();
+    float parameterValue (const juce::String& parameterID) const;
+
+    TorvanisRavlokAudioProcessor& processor;
+    juce::AudioProcessorValueTreeState& tree;
+
+    // The looks find their strips by name, so the strips are registered first.
+    bool filmstripsRegistered;
+
+    juce::QLXLookAndFeel bigKnobLook, smallKnobLook, inOutKnobLook, linearSliderLook;
+    TiltLookAndFeel tiltLook;
+    juce::QLXLookAndFeel meterLook, lavaLook, horizontalSwitchLook, verticalSwitchLook;
+    TwoValueSliderLookAndFeel twoValueLook;
+    juce::QLXLookAndFeel arcLook, widthArcLook;
+    juce::SharedResourcePointer<TorvanisRavlokDefaultLookAndFeel> defaultLook;
+
+    juce::ImageComponent backgroundImage, glowImage, widthTrackImage;
+    juce::ImageButton logoButton, settingsButton, helpButton;
+
+    static constexpr int numSliders = 23;
+    std::array<juce::QLXSlider, numSliders> sliders;
+    juce::QLXSlider filterSlider;
+    std::array<juce::QLXSimpleImageButton, numPowers> powerButtons;
+    std::array<RavlokComboBox, 3> modeSelectors { { RavlokComboBox (tree), RavlokComboBox (tree), RavlokComboBox (tree) } };
+    std::array<QLX::FilmstripComponent, numArcs> arcs;
+    QLX::FilmstripComponent inputMeter, outputMeter, lava;
+
+    juce::Label helpLabel;
+    juce::PopupMenu helpMenu;
+
+    std::vector<std::unique_ptr<juce::QLXSlider::SliderAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<juce::QLXSimpleImageButton::ButtonAttachment>> buttonAttachments;
+    std::unique_ptr<juce::TwoValueSliderAttachment> filterAttachment;
+
+    float phase = 0.0f, levelFollower = 0.0f, glowFollower = 0.0f;
+    int glowStep = 255;
+    bool animationEnabled = false;
+    bool welcomeDontShowAgain = false;
+    bool polledShiftDown = false;
+
+    std::unique_ptr<juce::OpenGLContext> openGLContext;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvanisRavlokAudioProcessorEditor)
+};
