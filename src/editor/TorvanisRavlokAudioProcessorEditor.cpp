@@ -165,6 +165,9 @@ TorvanisRavlokAudioProcessorEditor::TorvanisRavlokAudioProcessorEditor (Torvanis
     arcLook (RavlokImages::knobArcName, 101, false),
     widthArcLook (RavlokImages::widthKnobArcName, 101, false)
 {
+    static_assert (std::size (sliderLayouts) == std::tuple_size<decltype (sliders)>::value,
+                   "one slider per layout entry");
+
     setDesignSize (2234, 1532, 0);
     topBar.setVisible (false);
 

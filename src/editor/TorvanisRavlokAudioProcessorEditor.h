@@ -126,7 +126,7 @@ private:
     juce::ImageComponent backgroundImage, glowImage, widthTrackImage;
     juce::ImageButton logoButton, settingsButton, helpButton;
 
-    static constexpr int numSliders = 23;
+    static constexpr int numSliders = 24;
     std::array<juce::QLXSlider, numSliders> sliders;
     juce::QLXSlider filterSlider;
     std::array<juce::QLXSimpleImageButton, numPowers> powerButtons;

@@ -1,0 +1,401 @@
+#include "core/ParameterIds.h"
+#include "core/PluginFolders.h"
+#include "core/TorvanisRavlokAudioProcessor.h"
+#include "editor/TorvanisRavlokAudioProcessorEditor.h"
+#include "support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace juce
+{
+// JUCE's own message pump; the tests deliver posted messages with it.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+using juce::QLXComponentBase;
+namespace id = ParameterIds;
+using Editor = TorvanisRavlokAudioProcessorEditor;
+
+namespace
+{
+void deliverPostedMessages()
+{
+    for (int i = 0; i < 200 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
+struct EditorFixture : ::testing::Test
+{
+    juce::TemporaryFile root;
+    TorvanisRavlokAudioProcessor processor;
+    juce::AudioProcessorValueTreeState& tree = processor.getParameterTree();
+    std::unique_ptr<Editor> editor;
+
+    EditorFixture() { PluginFolders::setRootForTesting (root.getFile()); }
+
+    ~EditorFixture() override
+    {
+        editor.reset();
+        root.getFile().deleteRecursively();
+        PluginFolders::setRootForTesting ({});
+    }
+
+    void writeSettings (const juce::String& text)
+    {
+        const auto file = PluginFolders::settingsFile();
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText (text));
+    }
+
+    Editor& open()
+    {
+        editor = std::make_unique<Editor> (processor);
+        return *editor;
+    }
+
+    juce::Rectangle<int> scaledDesign (juce::Rectangle<float> design) const
+    {
+        return QLXComponentBase::scaled (design, editor->getScale());
+    }
+
+    void set (const juce::String& parameterID, float value) { TestSignals::setParameter (tree, parameterID, value); }
+};
+
+juce::Rectangle<int> editorSize (const Editor& e) { return { e.getWidth(), e.getHeight() }; }
+} // namespace
+
+TEST_F (EditorFixture, WithoutSettingsFileOpensMediumWithoutAnimation)
+{
+    auto& e = open();
+    EXPECT_EQ (editorSize (e), juce::Rectangle<int> (960, 658));
+    EXPECT_FLOAT_EQ (e.getScale(), 0.43f);
+    EXPECT_FALSE (e.isAnimationEnabled());
+
+    e.editorTimerTick();
+    EXPECT_FLOAT_EQ (e.getLava().getValue(), 1.0f);
+    EXPECT_EQ (e.getLava().getCurrentFrame(), 30);
+    EXPECT_FLOAT_EQ (e.getGlow().getAlpha(), 1.0f);
+}
+
+TEST_F (EditorFixture, StoredSettingsChooseTheWindow)
+{
+    struct Case
+    {
+        const char* text;
+        int width, height;
+        bool animation;
+    };
+    const Case cases[] = {
+        { "<settings><gui size=\"1\" enable_animation=\"0\"/></settings>", 893, 612, false },
+        { "<settings><gui size=\"3\" enable_animation=\"1\"/></settings>", 1117, 766, true },
+        { "<settings><gui enable_animation=\"1\"/></settings>", 2234, 1532, true }, // no size: full design size
+        { "<settings><gui size=\"9\"/></settings>", 2234, 1532, false }, // no such entry
+        { "<settings/>", 2234, 1532, false }, // no gui child at all
+        { "<settings><gui size=\"3\"", 960, 658, false }, // not XML: defaults
+        { "<other><gui size=\"3\"/></other>", 960, 658, false }, // some other document: defaults
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        writeSettings (c.text);
+        auto& e = open();
+        EXPECT_EQ (editorSize (e), juce::Rectangle<int> (c.width, c.height));
+        EXPECT_EQ (e.isAnimationEnabled(), c.animation);
+        editor.reset();
+    }
+}
+
+TEST_F (EditorFixture, SettingsFolderInsteadOfFileGivesDefaults)
+{
+    ASSERT_TRUE (PluginFolders::settingsFile().createDirectory());
+    auto& e = open();
+    EXPECT_EQ (editorSize (e), juce::Rectangle<int> (960, 658));
+}
+
+TEST_F (EditorFixture, ChoosingASizeResizesAndRescalesEveryChild)
+{
+    auto& e = open();
+    const std::pair<int, juce::Rectangle<int>> sizes[] = { { 1, { 893, 612 } }, { 3, { 1117, 766 } }, { 2, { 960, 658 } } };
+
+    for (const auto& [sizeId, expected] : sizes)
+    {
+        e.getSizeSelector().setSelectedId (sizeId, juce::sendNotificationSync);
+        EXPECT_EQ (editorSize (e), expected);
+        EXPECT_EQ (e.getSlider (id::paramPunch).getBounds(), scaledDesign ({ 119, 279, 320, 320 }));
+        EXPECT_EQ (e.getSlider (id::paramIn).getBounds(), scaledDesign ({ -3, 1013, 102, 102 }));
+        EXPECT_EQ (e.getArc (Editor::widthArc).getBounds(), scaledDesign ({ 1798, 279, 320, 320 }));
+        EXPECT_EQ (e.getPowerButton (Editor::eqPower).getBounds(), scaledDesign ({ 792, 1240, 33, 27 }));
+        EXPECT_EQ (e.getModeSelector (2).getBounds(), scaledDesign ({ 1556, 560, 184, 54 }));
+        EXPECT_FLOAT_EQ (e.getModeSelector (2).getScale(), e.getScale());
+        EXPECT_EQ (e.getOutputMeter().getBounds(), scaledDesign ({ 2050, 247, 272, 852 }));
+        EXPECT_EQ (e.getHelpLabel().getBounds(), scaledDesign ({ 0, 1478, 2234, 40 }));
+        EXPECT_EQ (e.getFilterSlider().getThumbWidth(), (int) (25.0f * e.getScale()));
+        EXPECT_FLOAT_EQ (e.getPopupLook().getPopupFontHeight(), 25.0f * e.getScale());
+    }
+
+    // Choosing the current size again changes nothing.
+    e.getSizeSelector().setSelectedId (1, juce::sendNotificationSync);
+    e.setGuiSize (1);
+    EXPECT_EQ (editorSize (e), juce::Rectangle<int> (893, 612));
+}
+
+TEST_F (EditorFixture, SettingsMenuHoldsThePresetSectionAndTheSizes)
+{
+    auto& e = open();
+    juce::StringArray texts;
+    juce::Array<int> sizeIds;
+    bool headerFirst = false;
+
+    for (juce::PopupMenu::MenuItemIterator it (*e.getSizeSelector().getRootMenu()); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSectionHeader)
+            headerFirst = texts.isEmpty() && item.text == "Presets";
+        else if (item.action != nullptr)
+            texts.add (item.text);
+        else
+            sizeIds.add (item.itemID);
+        if (! item.isSectionHeader && item.action == nullptr)
+            texts.add (item.text);
+    }
+
+    EXPECT_TRUE (headerFirst);
+    EXPECT_EQ (texts, juce::StringArray ({ "Load preset...", "Delete current preset...",
+                                           "Import presets from folder...", "Open preset folder", "Small", "Medium",
+                                           "Large" }));
+    EXPECT_EQ (sizeIds, juce::Array<int> ({ 1, 2, 3 }));
+}
+
+TEST_F (EditorFixture, ChoosingAPresetItemKeepsTheSize)
+{
+    auto& e = open();
+    e.getSizeSelector().setSelectedId (Editor::firstActionItemId + 1, juce::sendNotificationSync);
+    EXPECT_EQ (editorSize (e), juce::Rectangle<int> (960, 658));
+    EXPECT_EQ (e.getSizeSelector().getSelectedId(), 2);
+}
+
+TEST_F (EditorFixture, ShiftSwapsTheEqKnobs)
+{
+    auto& e = open();
+    const juce::String gains[] = { id::paramEQLowShelfGain, id::paramEQLowMidPeakGain, id::paramEQHighShelfGain };
+    const juce::String frequencies[] = { id::paramEQLowShelfFreq, id::paramEQLowMidPeakFreq, id::paramEQHighShelfFreq };
+
+    auto expectShown = [&] (bool frequenciesShown)
+    {
+        for (int band = 0; band < 3; ++band)
+        {
+            EXPECT_EQ (e.getSlider (gains[band]).isVisible(), ! frequenciesShown);
+            EXPECT_EQ (e.getSlider (frequencies[band]).isVisible(), frequenciesShown);
+            EXPECT_EQ (e.getSlider (gains[band]).getBounds(), e.getSlider (frequencies[band]).getBounds());
+        }
+    };
+
+    expectShown (false);
+    e.modifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
+    expectShown (true);
+    e.modifierKeysChanged (juce::ModifierKeys());
+    expectShown (false);
+}
+
+TEST_F (EditorFixture, ArcsShowTheAmountsAfterMagnitude)
+{
+    set (id::paramPunch, 60.0f);
+    set (id::paramClip, 100.0f);
+    set (id::paramWidth, 80.0f);
+    auto& e = open();
+
+    set (id::paramMagnitude, 0.0f);
+    for (auto arc : { Editor::punchArc, Editor::boostArc, Editor::bodyArc, Editor::heatArc, Editor::sizzleArc,
+                      Editor::clipArc, Editor::magnitudeArc })
+        EXPECT_FLOAT_EQ (e.getArc (arc).getValue(), 0.0f) << arc;
+    EXPECT_FLOAT_EQ (e.getArc (Editor::widthArc).getValue(), 0.5f);
+
+    set (id::paramMagnitude, 100.0f);
+    EXPECT_FLOAT_EQ (e.getArc (Editor::punchArc).getValue(), 0.6f);
+    EXPECT_FLOAT_EQ (e.getArc (Editor::clipArc).getValue(), 1.0f);
+    EXPECT_FLOAT_EQ (e.getArc (Editor::widthArc).getValue(), 0.8f);
+    EXPECT_FLOAT_EQ (e.getArc (Editor::magnitudeArc).getValue(), 1.0f);
+
+    set (id::paramMagnitude, 50.0f);
+    EXPECT_FLOAT_EQ (e.getArc (Editor::punchArc).getValue(), 0.3f);
+    EXPECT_FLOAT_EQ (e.getArc (Editor::widthArc).getValue(), 0.65f);
+
+    // A module change uses the Magnitude in force.
+    set (id::paramClip, 40.0f);
+    EXPECT_FLOAT_EQ (e.getArc (Editor::clipArc).getValue(), 0.2f);
+}
+
+TEST (WidthArc, PullsTowardsTheNeutralMiddleAsMagnitudeFalls)
+{
+    struct Case
+    {
+        float width, magnitude, arc;
+    };
+    const Case cases[] = {
+        { 80, 100, 0.8f },
+        { 80, 0, 0.5f },
+        { 20, 0, 0.5f },
+        { 20, 50, 0.35f },
+        { 0, 0, 0.5f },
+        { 100, 0, 0.5f },
+        { 50, 30, 0.5f },
+        { 0, 100, 0.0f },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (Editor::widthArcValue (c.width, c.magnitude), c.arc, 1.0e-6f) << c.width << " " << c.magnitude;
+}
+
+TEST_F (EditorFixture, AutomationOnAnotherThreadReachesTheArcsOnTheMessageThread)
+{
+    set (id::paramMagnitude, 100.0f);
+    auto& e = open();
+    std::thread audio ([this]
+                       { set (id::paramHeat, 70.0f); });
+    audio.join();
+
+    EXPECT_FLOAT_EQ (e.getArc (Editor::heatArc).getValue(), 0.0f);
+    deliverPostedMessages();
+    EXPECT_FLOAT_EQ (e.getArc (Editor::heatArc).getValue(), 0.7f);
+}
+
+TEST_F (EditorFixture, WidthHighPassSwitchShowsTheFrequencySlider)
+{
+    set (id::paramWidthUseHighPass, 1.0f);
+    auto& e = open();
+    auto& frequency = e.getSlider (id::paramWidthFrequency);
+    EXPECT_TRUE (frequency.isVisible());
+    EXPECT_TRUE (e.getWidthTrack().isVisible());
+
+    set (id::paramWidthUseHighPass, 0.0f);
+    EXPECT_FALSE (frequency.isVisible());
+    EXPECT_FALSE (e.getWidthTrack().isVisible());
+
+    // The switch itself toggles on a click and the slider follows.
+    auto& hpSwitch = e.getSlider (id::paramWidthUseHighPass);
+    const juce::Point<float> p (10.0f, 10.0f);
+    const auto now = juce::Time::getCurrentTime();
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    juce::MouseEvent down (juce::Desktop::getInstance().getMainMouseSource(), p, left, 1.0f, 0, 0, 0, 0, &hpSwitch,
+                           &hpSwitch, now, p, now, 1, false);
+    hpSwitch.mouseDown (down);
+    hpSwitch.mouseUp (down);
+    deliverPostedMessages();
+    EXPECT_EQ (tree.getRawParameterValue (id::paramWidthUseHighPass)->load(), 1.0f);
+    EXPECT_TRUE (frequency.isVisible());
+    EXPECT_TRUE (e.getWidthTrack().isVisible());
+}
+
+TEST_F (EditorFixture, PowerButtonClickTogglesItsModule)
+{
+    auto& e = open();
+    const juce::String ids[] = { id::paramPunchBypass, id::paramBoostBypass, id::paramBodyBypass,
+                                 id::paramHeatBypass, id::paramSizzleBypass, id::paramWidthBypass,
+                                 id::paramClipBypass, id::paramFilterBypass, id::paramEQBypass };
+
+    for (int i = 0; i < Editor::numPowers; ++i)
+    {
+        auto& button = e.getPowerButton (i);
+        const auto before = tree.getRawParameterValue (ids[i])->load();
+        EXPECT_EQ (button.getToggleState(), before != 0.0f);
+
+        button.triggerClick();
+        deliverPostedMessages();
+        EXPECT_EQ (tree.getRawParameterValue (ids[i])->load(), before != 0.0f ? 0.0f : 1.0f) << ids[i];
+        EXPECT_EQ (button.getToggleState(), before == 0.0f);
+        EXPECT_EQ (e.getControlParameterIndex (button), tree.getParameter (ids[i])->getParameterIndex());
+    }
+}
+
+TEST_F (EditorFixture, SettingsAreWrittenOnClose)
+{
+    auto& e = open();
+    e.getSizeSelector().setSelectedId (3, juce::sendNotificationSync);
+    e.setAnimationEnabled (true);
+    editor.reset();
+
+    const auto xml = juce::XmlDocument::parse (PluginFolders::settingsFile());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("settings"));
+    const auto* gui = xml->getChildByName ("gui");
+    ASSERT_NE (gui, nullptr);
+    EXPECT_EQ (gui->getIntAttribute ("size"), 3);
+    EXPECT_TRUE (gui->getBoolAttribute ("enable_animation"));
+    EXPECT_TRUE (gui->getBoolAttribute ("show_welcome_screen"));
+
+    // The next editor opens as the last one closed.
+    auto& again = open();
+    EXPECT_EQ (editorSize (again), juce::Rectangle<int> (1117, 766));
+    EXPECT_TRUE (again.isAnimationEnabled());
+}
+
+TEST_F (EditorFixture, UnknownKeysOfTheSettingsFileSurvive)
+{
+    writeSettings ("<settings extra=\"kept\"><gui size=\"1\" colour=\"red\"/><other a=\"1\"/></settings>");
+    open();
+    editor.reset();
+    const auto xml = juce::XmlDocument::parse (PluginFolders::settingsFile());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("extra"), "kept");
+    EXPECT_EQ (xml->getChildByName ("gui")->getStringAttribute ("colour"), "red");
+    EXPECT_NE (xml->getChildByName ("other"), nullptr);
+}
+
+TEST_F (EditorFixture, AnimationFollowsTheOutputLevel)
+{
+    auto& e = open();
+    e.setAnimationEnabled (true);
+
+    processor.prepareToPlay (44100.0, 512);
+    auto loud = TestSignals::sine (2, 4096, 200.0, 44100.0, 0.5f);
+    TestSignals::processInBlocks (processor, loud, 512);
+    ASSERT_GT (processor.getOutputPeak(), 0.05f);
+
+    for (int i = 0; i < 5; ++i)
+        e.editorTimerTick();
+
+    // Followers rise with 0.4 per tick towards level^0.25 and sqrt(level).
+    const auto level = processor.getOutputPeak();
+    float follower = 0.0f, glow = 0.0f;
+    for (int i = 0; i < 5; ++i)
+    {
+        follower = 0.6f * follower + 0.4f * std::pow (level, 0.25f);
+        glow = 0.6f * glow + 0.4f * std::sqrt (level);
+    }
+    EXPECT_NEAR (e.getGlow().getAlpha(), std::round (glow * 255.0f) / 255.0f, 1.0e-6f);
+    EXPECT_NEAR (e.getLava().getValue(), juce::jmin (1.0f, std::abs (std::sin (0.25f)) * 0.3f + follower), 1.0e-5f);
+    EXPECT_GT (e.getInputMeter().getValue(), 0.0f);
+    EXPECT_GT (e.getOutputMeter().getValue(), 0.0f);
+
+    // Switched off, the picture is still: last lava frame and an opaque glow.
+    e.setAnimationEnabled (false);
+    e.editorTimerTick();
+    EXPECT_FLOAT_EQ (e.getLava().getValue(), 1.0f);
+    EXPECT_FLOAT_EQ (e.getGlow().getAlpha(), 1.0f);
+}
+
+TEST_F (EditorFixture, SnapshotDrawsThePanel)
+{
+    auto& e = open();
+    const auto snapshot = e.createComponentSnapshot (e.getLocalBounds());
+    EXPECT_EQ (snapshot.getWidth(), 960);
+
+    // The EQ region changes when Shift brings up the frequency knobs (they sit at other values).
+    const auto eqArea = QLXComponentBase::scaled ({ 840, 1209, 600, 210 }, e.getScale());
+    const auto before = e.createComponentSnapshot (eqArea);
+    e.modifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
+    const auto after = e.createComponentSnapshot (eqArea);
+
+    int differing = 0;
+    for (int y = 0; y < before.getHeight(); ++y)
+        for (int x = 0; x < before.getWidth(); ++x)
+            differing += before.getPixelAt (x, y) != after.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (differing, 50);
+
+    // The background shows where no control sits.
+    const juce::Colour corner = snapshot.getPixelAt (480, 5);
+    EXPECT_NE (corner, juce::Colour (0xFF000000));
+}
