@@ -399,3 +399,27 @@ TEST_F (EditorFixture, SnapshotDrawsThePanel)
     const juce::Colour corner = snapshot.getPixelAt (480, 5);
     EXPECT_NE (corner, juce::Colour (0xFF000000));
 }
+
+TEST_F (EditorFixture, ContextualHelpShowsABubbleAtTheControl)
+{
+    auto& e = open();
+    auto& knob = e.getSlider (id::paramHeat);
+    e.showContextualHelp (&knob, "Heat");
+
+    auto& bubble = e.getHelpBubble();
+    EXPECT_TRUE (bubble.isVisible());
+    EXPECT_EQ (bubble.getParentComponent(), &e);
+    EXPECT_TRUE (bubble.getBounds().intersects (e.getLocalArea (&e.getViewContainer(), knob.getBounds())));
+}
+
+TEST_F (EditorFixture, ControlsReportTheirParameterToTheHost)
+{
+    auto& e = open();
+    const juce::String ids[] = { id::paramIn, id::paramMagnitude, id::paramClipMode, id::paramEQHighShelfFreq };
+    for (const auto& parameterID : ids)
+        EXPECT_EQ (e.getControlParameterIndex (e.getSlider (parameterID)),
+                   tree.getParameter (parameterID)->getParameterIndex())
+            << parameterID;
+    EXPECT_EQ (e.getControlParameterIndex (e.getBackground()), -1);
+    EXPECT_EQ (e.getControlParameterIndex (e.getLogoButton()), -1);
+}
