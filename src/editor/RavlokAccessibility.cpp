@@ -27,6 +27,16 @@ void RavlokAccessibility::setFocusOrder (juce::Component& container, const std::
         if (control == nullptr)
             continue;
         control->setWantsKeyboardFocus (true);
-        control->setExplicitFocusOrder (order++);
+        control->setExplicitFocusOrder (order);
+
+        // Traversal sorts each level of the tree on its own, so a control held
+        // inside a wrapper (the combo box of a mode selector) is only reached in
+        // panel order when its wrappers carry the order too.
+        for (auto* parent = control->getParentComponent(); parent != nullptr && parent != &container;
+             parent = parent->getParentComponent())
+            if (parent->getExplicitFocusOrder() == 0)
+                parent->setExplicitFocusOrder (order);
+
+        ++order;
     }
 }

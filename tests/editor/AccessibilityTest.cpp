@@ -81,3 +81,24 @@ TEST_F (AccessibleControls, FocusFollowsPanelOrder)
     EXPECT_EQ (traverser->getNextComponent (&heat), &heatPower);
     EXPECT_EQ (traverser->getPreviousComponent (&heatPower), &heat);
 }
+
+TEST_F (AccessibleControls, ControlInsideAWrapperKeepsItsPlace)
+{
+    // Like a mode selector: the focusable combo box sits inside a wrapper that
+    // was added to the panel first.
+    juce::Component wrapper;
+    juce::ComboBox modes;
+    wrapper.setBounds (0, 0, 50, 50);
+    modes.setBounds (0, 0, 50, 50);
+    wrapper.addAndMakeVisible (modes);
+    window.addAndMakeVisible (wrapper, 0);
+
+    RavlokAccessibility::setFocusOrder (window, { &mix, &modes, &heat });
+
+    auto traverser = window.createKeyboardFocusTraverser();
+    EXPECT_EQ (traverser->getDefaultComponent (&window), &mix);
+    EXPECT_EQ (traverser->getNextComponent (&mix), &modes);
+    EXPECT_EQ (traverser->getNextComponent (&modes), &heat);
+
+    window.removeChildComponent (&wrapper);
+}
