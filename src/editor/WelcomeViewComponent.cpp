@@ -42,6 +42,21 @@ void WelcomeViewComponent::resized()
     closeBox = scaled (designCloseBox());
 }
 
+bool WelcomeViewComponent::showOnce (Rectangle<int> editorBounds)
+{
+    if (offered)
+        return false;
+    offered = true;
+
+    if (isDontShowAgainOn())
+        return false;
+
+    setBounds (editorBounds);
+    toFront (false);
+    setVisible (true);
+    return true;
+}
+
 void WelcomeViewComponent::mouseDown (const MouseEvent& e)
 {
     const auto p = e.getPosition();

@@ -23,6 +23,10 @@ public:
     void setDontShowAgain (bool on) { toggle.setToggleState (on, dontSendNotification); }
     QLXImageButton& getToggle() noexcept { return toggle; }
 
+    /** The editor's first tick: unless the toggle is on, covers the given
+        bounds, comes to the front and shows. Acts once per view; true when it showed. */
+    bool showOnce (Rectangle<int> editorBounds);
+
     /** The card and close box in pixels at the current scale. */
     Rectangle<int> getCardBounds() const noexcept { return card; }
     Rectangle<int> getCloseBoxBounds() const noexcept { return closeBox; }
@@ -36,6 +40,7 @@ private:
     QLXImageButton toggle { "dontShowAgain" };
     Image overlay;
     Rectangle<int> card, closeBox;
+    bool offered = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WelcomeViewComponent)
 };

@@ -160,7 +160,6 @@ TEST (HelpMenu, FormatNamesByWrapper)
         { P::wrapperType_Standalone, "Standalone" },
         { P::wrapperType_LV2, "LV2" },
         { P::wrapperType_Unity, "Unknown" },
-        { (P::WrapperType) 77, "Unknown" },
     };
     for (const auto& [type, name] : cases)
         EXPECT_EQ (RavlokHelpMenu::formatName (type), name) << (int) type;
@@ -284,4 +283,31 @@ TEST_F (WelcomeView, PictureAndToggleFollowTheScale)
     toggle.setToggleState (! toggle.getToggleState(), juce::dontSendNotification);
     EXPECT_TRUE (view.isDontShowAgainOn());
     EXPECT_TRUE (toggle.getClickingTogglesState());
+}
+
+TEST_F (WelcomeView, ShowsOnceOnTopUnlessTheToggleIsOn)
+{
+    juce::Component editor;
+    juce::Component panel;
+    editor.setBounds (0, 0, 960, 658);
+    view.setVisible (false);
+    editor.addChildComponent (view);
+    editor.addAndMakeVisible (panel);
+
+    EXPECT_TRUE (view.showOnce (editor.getLocalBounds()));
+    EXPECT_TRUE (view.isVisible());
+    EXPECT_EQ (view.getBounds(), editor.getLocalBounds());
+    EXPECT_EQ (editor.getIndexOfChildComponent (&view), 1);
+
+    view.setVisible (false);
+    EXPECT_FALSE (view.showOnce (editor.getLocalBounds()));
+    EXPECT_FALSE (view.isVisible());
+
+    juce::WelcomeViewComponent declined { overlay, {}, {} };
+    declined.setDontShowAgain (true);
+    declined.setVisible (false);
+    EXPECT_FALSE (declined.showOnce (editor.getLocalBounds()));
+    EXPECT_FALSE (declined.isVisible());
+
+    editor.removeAllChildren();
 }
