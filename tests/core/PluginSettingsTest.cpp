@@ -50,8 +50,7 @@ TEST_F (Settings, MissingUnparsablePartialAndCompleteFiles)
         { "no gui", std::string ("<settings/>"), { 0, false, true } },
         { "gui without size", std::string ("<settings><gui enable_animation=\"1\"/></settings>"), { 0, true, true } },
         { "welcome off", std::string ("<settings><gui size=\"3\" show_welcome_screen=\"0\"/></settings>"), { 3, false, false } },
-        { "complete", std::string ("<settings><gui size=\"1\" enable_animation=\"1\" show_welcome_screen=\"1\"/></settings>"),
-          { 1, true, true } },
+        { "complete", std::string ("<settings><gui size=\"1\" enable_animation=\"1\" show_welcome_screen=\"1\"/></settings>"), { 1, true, true } },
         { "garbage size", std::string ("<settings><gui size=\"big\"/></settings>"), { 0, false, true } },
     };
 

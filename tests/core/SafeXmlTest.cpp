@@ -9,17 +9,17 @@ TEST (SafeXml, Utf8Validation)
 {
     const std::vector<std::pair<std::string, bool>> cases {
         { "plain ascii", true },
-        { "caf\xc3\xa9", true },                // é
-        { "\xe2\x82\xac", true },               // €
-        { "\xf0\x9f\x8e\xb5", true },           // U+1F3B5
-        { "\xc3", false },                      // lead byte at the end
-        { "\xc3(", false },                     // lead byte without continuation
-        { "\x80", false },                      // stray continuation
-        { "\xc0\xaf", false },                  // overlong '/'
-        { "\xe0\x80\xaf", false },              // overlong '/'
-        { "\xed\xa0\x80", false },              // surrogate
-        { "\xf4\x90\x80\x80", false },          // above U+10FFFF
-        { "\xf8\x88\x80\x80\x80", false },      // five-byte form
+        { "caf\xc3\xa9", true }, // é
+        { "\xe2\x82\xac", true }, // €
+        { "\xf0\x9f\x8e\xb5", true }, // U+1F3B5
+        { "\xc3", false }, // lead byte at the end
+        { "\xc3(", false }, // lead byte without continuation
+        { "\x80", false }, // stray continuation
+        { "\xc0\xaf", false }, // overlong '/'
+        { "\xe0\x80\xaf", false }, // overlong '/'
+        { "\xed\xa0\x80", false }, // surrogate
+        { "\xf4\x90\x80\x80", false }, // above U+10FFFF
+        { "\xf8\x88\x80\x80\x80", false }, // five-byte form
         { "\xff", false },
     };
 
@@ -36,12 +36,12 @@ TEST (SafeXml, CountsEveryElementTheReaderCouldDescendInto)
         { "<a><b></b></a>", 2 },
         { "<?xml version=\"1.0\"?><!-- c --><a/>", 0 },
         { "<!-- <x> --><a/>", 1 }, // a tag inside a comment counts too: harmless
-        { "<a x=\"/>\">", 1 },          // "/>" inside a value does not close the tag
-        { "<a x=\"&quot;\"/>", 1 },     // entities may move the reader anywhere
-        { "<a x=1/>", 1 },              // unquoted value
-        { "< a/>", 1 },                 // the reader skips the gap
+        { "<a x=\"/>\">", 1 }, // "/>" inside a value does not close the tag
+        { "<a x=\"&quot;\"/>", 1 }, // entities may move the reader anywhere
+        { "<a x=1/>", 1 }, // unquoted value
+        { "< a/>", 1 }, // the reader skips the gap
         { "<a <!-- c --> x=\"1\"/>", 1 }, // a comment inside a tag
-        { "<\xc3\xa9/>", 1 },           // non-ASCII name
+        { "<\xc3\xa9/>", 1 }, // non-ASCII name
         { "<a", 1 },
         { "<", 1 },
     };

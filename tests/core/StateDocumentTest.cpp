@@ -367,11 +367,13 @@ TEST_F (StateDocument, HostileBlobsChangeNothing)
     std::vector<std::pair<std::string, juce::MemoryBlock>> cases;
     cases.emplace_back ("empty", juce::MemoryBlock());
     cases.emplace_back ("header only", juce::MemoryBlock ("VC2!\x05\0\0\0", 8));
-    cases.emplace_back ("wrong magic", [&] { auto b = envelope (good); static_cast<char*> (b.getData())[0] = 'X'; return b; }());
+    cases.emplace_back ("wrong magic", [&]
+                        { auto b = envelope (good); static_cast<char*> (b.getData())[0] = 'X'; return b; }());
     cases.emplace_back ("zero length", envelope (good, 0));
     cases.emplace_back ("negative length", envelope (good, 0x80000000u));
     cases.emplace_back ("all ones length", envelope (good, 0xffffffffu));
-    cases.emplace_back ("half the document", [&] { auto b = envelope (good); b.setSize (b.getSize() / 2); return b; }());
+    cases.emplace_back ("half the document", [&]
+                        { auto b = envelope (good); b.setSize (b.getSize() / 2); return b; }());
     cases.emplace_back ("deep nesting", envelope (deep));
     cases.emplace_back ("many elements with children", envelope (manyNested));
     cases.emplace_back ("entity expansion", envelope (laughs));
@@ -404,7 +406,7 @@ TEST_F (StateDocument, HostileBlobsChangeNothing)
 TEST_F (StateDocument, PathsFromAStateOnlyLoadFilesOfTheirKind)
 {
     const auto notMappings = folder.write ("elsewhere/mappings.txt", "<midi><mappings><mapping type=\"1\" signal=\"1\" "
-                                                                      "data1=\"paramMix\" number=\"7\" custom_value=\"1\"/></mappings></midi>");
+                                                                     "data1=\"paramMix\" number=\"7\" custom_value=\"1\"/></mappings></midi>");
     auto xml = stateXml (processor);
     additionalOf (*xml)->setAttribute ("last_midi_mappings_file", notMappings.getFullPathName());
     additionalOf (*xml)->setAttribute ("last_live_set_file", "relative/Default.qlxliveset");
@@ -420,8 +422,8 @@ TEST_F (StateDocument, PathsFromAStateOnlyLoadFilesOfTheirKind)
 TEST_F (StateDocument, MappingsNamedByAStateAreLoadedButNeverWrittenBack)
 {
     const auto outside = folder.write ("elsewhere/Mine.qlxmidi", "<midi product=\"Torvanis Ravlok\"><mappings><mapping type=\"1\" "
-                                                                  "signal=\"1\" data1=\"paramMix\" number=\"7\" custom_value=\"1\"/>"
-                                                                  "</mappings></midi>");
+                                                                 "signal=\"1\" data1=\"paramMix\" number=\"7\" custom_value=\"1\"/>"
+                                                                 "</mappings></midi>");
     const auto original = outside.loadFileAsString();
 
     auto xml = stateXml (processor);

@@ -133,15 +133,18 @@ TEST_F (Live, LoadingAFileSkipsOutOfRangeIdsAndKeepsWhatItDoesNotName)
 
     const auto file = folder.write ("sets/Gig.qlxliveset",
                                     "<live product=\"Torvanis Ravlok\"><groups>"
-                                    "<group id=\"12\" description=\"Out of range\"><scene id=\"0\" preset=\"" + fromFile + "\"/></group>"
-                                    "<group id=\"-1\" description=\"Negative\"/>"
-                                    "<group id=\"x\" description=\"Not a number\"/>"
-                                    "<group id=\"3\" description=\"Verses\">"
-                                    "<scene id=\"1\" preset=\"" + fromFile + "\"/>"
-                                    "<scene id=\"6\" preset=\"" + fromFile + "\"/>"
-                                    "<scene id=\"4\" preset=\"relative.torvanis\"/>"
-                                    "<scene id=\"2\"/>"
-                                    "</group></groups></live>");
+                                    "<group id=\"12\" description=\"Out of range\"><scene id=\"0\" preset=\""
+                                        + fromFile + "\"/></group>"
+                                                     "<group id=\"-1\" description=\"Negative\"/>"
+                                                     "<group id=\"x\" description=\"Not a number\"/>"
+                                                     "<group id=\"3\" description=\"Verses\">"
+                                                     "<scene id=\"1\" preset=\""
+                                        + fromFile + "\"/>"
+                                                     "<scene id=\"6\" preset=\""
+                                        + fromFile + "\"/>"
+                                                     "<scene id=\"4\" preset=\"relative.torvanis\"/>"
+                                                     "<scene id=\"2\"/>"
+                                                     "</group></groups></live>");
     model.setScenePreset (3, 2, keep);
     model.loadFromFile (file);
 
@@ -203,7 +206,8 @@ TEST_F (Live, SceneSelectionLoadsOnlyValidPresetsThatAreNotCurrent)
     const auto foreign = folder.write ("p/Foreign.torvanis", "<other_product><PARAM id=\"paramBoost\" value=\"90\"/></other_product>");
     TestSignals::setParameter (tree, ParameterIds::paramBoost, 50.0f);
 
-    const auto boost = [&tree] { return tree.getRawParameterValue (ParameterIds::paramBoost)->load(); };
+    const auto boost = [&tree]
+    { return tree.getRawParameterValue (ParameterIds::paramBoost)->load(); };
 
     live.setScenePreset (0, 0, wrongExtension.getFullPathName());
     live.setScenePreset (0, 1, foreign.getFullPathName());

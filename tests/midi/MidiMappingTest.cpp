@@ -299,8 +299,8 @@ TEST_F (MidiMapping, BadFilesAreIgnored)
 TEST_F (MidiMapping, MissingAttributesReadAsZeroAndHostileNumbersAreClamped)
 {
     const auto file = folder.write ("odd.qlxmidi", "<midi><mappings><mapping data1=\"paramMix\"/>"
-                                                  "<mapping type=\"1\" number=\"99999999999999\" custom_value=\"-2147483649\"/>"
-                                                  "</mappings></midi>");
+                                                   "<mapping type=\"1\" number=\"99999999999999\" custom_value=\"-2147483649\"/>"
+                                                   "</mappings></midi>");
     mappings.loadFromFile (file);
     const auto loaded = mappings.getMappings();
     ASSERT_EQ (loaded.size(), 2u);
