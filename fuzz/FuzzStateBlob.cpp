@@ -3,6 +3,8 @@
 #include "FuzzSupport.h"
 #include "core/TorvanisRavlokAudioProcessor.h"
 
+#include <cstdio>
+
 namespace
 {
 std::vector<float> valuesOf (juce::AudioProcessor& processor)
@@ -36,7 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto actual = valuesOf (restored);
 
     for (size_t i = 0; i < expected.size(); ++i)
+    {
+        if (std::abs (expected[i] - actual[i]) >= 1.0e-4f)
+            std::fprintf (stderr, "%s: %g saved, %g restored\n", processor.getParameters()[(int) i]->getName (64).toRawUTF8(),
+                          (double) expected[i], (double) actual[i]);
+
         RAVLOK_FUZZ_CHECK (std::abs (expected[i] - actual[i]) < 1.0e-4f);
+    }
 
     RAVLOK_FUZZ_CHECK (restored.getInputMode() == processor.getInputMode());
     RAVLOK_FUZZ_CHECK (restored.getGuiLastView() == processor.getGuiLastView());

@@ -8,7 +8,15 @@
     nothing the inputs make the plug-in write lands in the real home folder. */
 inline const juce::File& fuzzScratchFolder()
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    // Never shut down: JUCE's own statics are gone by the time a static
+    // initialiser object would run its destructor at exit.
+    static const bool initialised = []
+    {
+        juce::initialiseJuce_GUI();
+        return true;
+    }();
+    juce::ignoreUnused (initialised);
+
     static const juce::File folder = []
     {
         auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)

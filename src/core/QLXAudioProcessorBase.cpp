@@ -16,12 +16,35 @@ const char* const perInstanceKeys[] = { "preset_path", "preset_changed", "gui_la
 
 constexpr uint64 requestPresent = (uint64) 1 << 63;
 
-void removeTextElements (XmlElement& xml)
+// Brings a parsed document to the form the tree will hold: text elements
+// dropped (a tree cannot carry them) and every repeated attribute reduced to
+// its first occurrence (the one the tree reads; writing the tree back would
+// otherwise keep the last, so a restore and a save would disagree).
+void normaliseForTree (XmlElement& xml)
 {
     xml.deleteAllTextElements();
 
+    StringArray names, values;
+
+    for (int i = 0; i < xml.getNumAttributes(); ++i)
+    {
+        if (! names.contains (xml.getAttributeName (i)))
+        {
+            names.add (xml.getAttributeName (i));
+            values.add (xml.getAttributeValue (i));
+        }
+    }
+
+    if (names.size() != xml.getNumAttributes())
+    {
+        xml.removeAllAttributes();
+
+        for (int i = 0; i < names.size(); ++i)
+            xml.setAttribute (names[i], values[i]);
+    }
+
     for (auto* child : xml.getChildIterator())
-        removeTextElements (*child);
+        normaliseForTree (*child);
 }
 } // namespace
 
@@ -103,7 +126,12 @@ void QLXAudioProcessorBase::setStateInformation (const void* data, int sizeInByt
     // nothing at all: reading the per-instance keys back from the current
     // tree would reset the input mode, the last view and the changed flag,
     // which live outside the tree between saves.
-    if (! xml->getTagName().equalsIgnoreCase (getPresetTag()) || ! hasUsableParameterValues (*xml))
+    if (! xml->getTagName().equalsIgnoreCase (getPresetTag()))
+        return;
+
+    normaliseForTree (*xml);
+
+    if (! hasUsableParameterValues (*xml))
         return;
 
     replaceParametersFrom (*xml);
@@ -144,25 +172,18 @@ void QLXAudioProcessorBase::readAdditionalState (ValueTree& additional)
 
 bool QLXAudioProcessorBase::hasUsableParameterValues (const XmlElement& xml) const
 {
+    StringArray parameterIds;
+
     for (auto* parameter : getParameters())
-    {
-        const auto* withId = dynamic_cast<const AudioProcessorParameterWithID*> (parameter);
+        if (const auto* withId = dynamic_cast<const AudioProcessorParameterWithID*> (parameter))
+            parameterIds.add (withId->paramID);
 
-        if (withId == nullptr)
-            continue;
-
-        // The tree takes a parameter's value from the first child carrying its id.
-        for (auto* child : xml.getChildIterator())
-        {
-            if (child->getStringAttribute ("id") != withId->paramID)
-                continue;
-
-            if (child->hasAttribute ("value") && ! QLXSafeXml::isFiniteNumber (child->getStringAttribute ("value")))
-                return false;
-
-            break;
-        }
-    }
+    // The tree visits every child carrying a parameter's id (the last one
+    // wins), so each of them must hold a usable value if it holds one at all.
+    for (auto* child : xml.getChildIterator())
+        if (child->hasAttribute ("value") && parameterIds.contains (child->getStringAttribute ("id"))
+            && ! QLXSafeXml::isFiniteNumber (child->getStringAttribute ("value")))
+            return false;
 
     return true;
 }
@@ -171,7 +192,6 @@ void QLXAudioProcessorBase::replaceParametersFrom (XmlElement& xml)
 {
     // The tree keeps its own type whatever the case of the document's tag.
     xml.setTagName (getPresetTag());
-    removeTextElements (xml);
     parameters.replaceState (ValueTree::fromXml (xml));
 }
 
@@ -204,6 +224,9 @@ void QLXAudioProcessorBase::loadPresetFile (const String& path, bool pathOnly)
     if (! pathOnly)
     {
         const auto xml = QLXSafeXml::parseFile (QLXSafeXml::absoluteFile (path));
+
+        if (xml != nullptr)
+            normaliseForTree (*xml);
 
         // A file that cannot be read is not recorded as loaded.
         if (xml == nullptr || ! hasUsableParameterValues (*xml))

@@ -441,3 +441,23 @@ TEST_F (StateDocument, MappingsNamedByAStateAreLoadedButNeverWrittenBack)
     EXPECT_EQ (outside.loadFileAsString(), original);
     EXPECT_TRUE (mappings.getDefaultFile().existsAsFile());
 }
+
+TEST_F (StateDocument, RepeatedElementsAndAttributesRestoreTheSameWayTwice)
+{
+    // Found by fuzzing: a repeated "value" attribute on a repeated element made
+    // the restored value and the saved one differ.
+    auto text = stateXml (processor)->toString (juce::XmlElement::TextFormat().singleLine());
+    text = text.replace ("</torvanis_ravlok>", "<PARAM id=\"paramBoostBypass\" value=\"0\" value=\"1\"/>"
+                                               "<PARAM id=\"paramMix\" value=\"25\"/></torvanis_ravlok>");
+    const auto blob = envelope (text);
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    // The last element of an id wins, and within it the first attribute.
+    EXPECT_FLOAT_EQ (value (id::paramBoostBypass), 0.0f);
+    EXPECT_FLOAT_EQ (value (id::paramMix), 25.0f);
+
+    const auto saved = save();
+    TorvanisRavlokAudioProcessor restored;
+    restored.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (parameterValues (restored), parameterValues (processor));
+}
