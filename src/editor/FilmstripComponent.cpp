@@ -13,8 +13,17 @@ FilmstripComponent::FilmstripComponent()
 
 void FilmstripComponent::setValue (float newValue)
 {
-    if (juce::approximatelyEqual (newValue, value))
+    if (newValue == value)
         return;
+
+    // Smoothing only approaches its target; once it is within rounding of it,
+    // land exactly so a held full-scale meter reaches the last frame.
+    if (juce::approximatelyEqual (newValue, value))
+    {
+        value = newValue;
+        dirty = true;
+        return;
+    }
 
     if (smoothing)
     {

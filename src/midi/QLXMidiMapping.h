@@ -5,15 +5,41 @@
 namespace juce
 {
 
-/** One MIDI binding: which message (signal and number) drives which target
-    (type and data1), with an optional fixed value. */
+/** One MIDI binding: which message it answers to and what it drives. */
 struct QLXMidiMapping
 {
-    int type = 0; // 0 none, 1 parameter, 2 Live command, 3 preset
-    int signal = 0; // 0 none, 1 control change, 2 program change, 3 note-on
-    String data1; // parameter ID, Live command name or preset path
-    int customValue = -1; // -1 takes the value from the message
-    int number = -1; // note, controller or program number
+    enum Type
+    {
+        typeNone = 0,
+        typeParameter = 1,
+        typeLiveCommand = 2,
+        typePreset = 3
+    };
+
+    enum Signal
+    {
+        signalNone = 0,
+        signalControlChange = 1,
+        signalProgramChange = 2,
+        signalNoteOn = 3
+    };
+
+    int type = typeNone;
+    int signal = signalNone;
+    /** Parameter ID, Live command name or preset file path, by type. */
+    String data1;
+    /** -1 takes the value from the message; otherwise the fixed value or the scene index. */
+    int customValue = -1;
+    /** Note, controller or program number. */
+    int number = -1;
+
+    bool operator== (const QLXMidiMapping& other) const
+    {
+        return type == other.type && signal == other.signal && data1 == other.data1 && customValue == other.customValue
+               && number == other.number;
+    }
+
+    bool operator!= (const QLXMidiMapping& other) const { return ! operator== (other); }
 };
 
 } // namespace juce

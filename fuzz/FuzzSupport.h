@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/PluginFolders.h"
+
+#include <juce_events/juce_events.h>
+
+/** Sets JUCE up once and points every plug-in folder at a scratch folder, so
+    nothing the inputs make the plug-in write lands in the real home folder. */
+inline const juce::File& fuzzScratchFolder()
+{
+    // Never shut down: JUCE's own statics are gone by the time a static
+    // initialiser object would run its destructor at exit.
+    static const bool initialised = []
+    {
+        juce::initialiseJuce_GUI();
+        return true;
+    }();
+    juce::ignoreUnused (initialised);
+
+    static const juce::File folder = []
+    {
+        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getChildFile ("ravlok-fuzz-" + juce::String (juce::Time::currentTimeMillis()));
+        f.createDirectory();
+        PluginFolders::setRootForTesting (f);
+        return f;
+    }();
+
+    return folder;
+}
+
+/** Stops the run like a sanitizer would, so libFuzzer keeps the input. */
+#define RAVLOK_FUZZ_CHECK(condition) \
+    if (! (condition))               \
+    __builtin_trap()

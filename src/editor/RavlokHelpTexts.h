@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The one-line explanations of the panel's controls, keyed by the parameter
+    ID of the control, shared by the help line and the accessibility layer. */
+class RavlokHelpTexts
+{
+public:
+    /** The text for a control bound to this parameter, empty when it has none. */
+    static juce::String forParameter (const juce::String& parameterID);
+
+    /** Every parameter ID that has a text, with its text. */
+    static const juce::StringPairArray& all();
+};

@@ -1,0 +1,463 @@
+#include "core/ParameterIds.h"
+#include "core/QLXSafeXml.h"
+#include "support/TempFolder.h"
+#include "support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+namespace id = ParameterIds;
+
+std::unique_ptr<juce::XmlElement> stateXml (juce::AudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
+
+juce::XmlElement* additionalOf (juce::XmlElement& xml)
+{
+    return xml.getChildByAttribute ("id", "additional_data");
+}
+
+/** Every parameter's value in its own units (a switch set to 0.83 reads 1). */
+std::vector<float> parameterValues (juce::AudioProcessor& processor)
+{
+    std::vector<float> values;
+
+    for (auto* parameter : processor.getParameters())
+        values.push_back (dynamic_cast<juce::RangedAudioParameter&> (*parameter).convertFrom0to1 (parameter->getValue()));
+
+    return values;
+}
+
+/** Moves every parameter well away from its default. */
+void setEveryParameterAwayFromDefault (juce::AudioProcessor& processor)
+{
+    for (auto* parameter : processor.getParameters())
+        parameter->setValueNotifyingHost (parameter->getDefaultValue() < 0.5f ? 0.83f : 0.17f);
+}
+
+juce::MemoryBlock envelope (const juce::String& text, juce::uint32 lengthField)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) lengthField);
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock envelope (const juce::String& text)
+{
+    return envelope (text, (juce::uint32) text.getNumBytesAsUTF8());
+}
+
+struct StateDocument : ::testing::Test
+{
+    TempFolder folder;
+    TorvanisRavlokAudioProcessor processor;
+    juce::AudioProcessorValueTreeState& tree = processor.getParameterTree();
+
+    float value (const juce::String& parameterId) { return tree.getRawParameterValue (parameterId)->load(); }
+
+    /** A preset file of this product holding the processor's current values. */
+    juce::File writePreset (const juce::String& name)
+    {
+        const auto file = folder.get().getChildFile ("presets").getChildFile (name + ".torvanis");
+        const auto xml = processor.createPresetXml();
+        EXPECT_TRUE (juce::QLXSafeXml::writeToFile (*xml, file));
+        return file;
+    }
+
+    juce::MemoryBlock save()
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }
+};
+} // namespace
+
+TEST_F (StateDocument, EnvelopeIsJucesBinaryLayoutAroundOneLineOfXml)
+{
+    const auto block = save();
+    const auto* bytes = static_cast<const juce::uint8*> (block.getData());
+
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), (int) block.getSize() - 9);
+    EXPECT_TRUE (text.startsWith ("<?xml"));
+    EXPECT_FALSE (text.containsChar ('\n'));
+    EXPECT_TRUE (text.contains ("<torvanis_ravlok"));
+}
+
+TEST_F (StateDocument, SaveThenRestoreReproducesEveryValueAndTheAdditionalAttributes)
+{
+    setEveryParameterAwayFromDefault (processor);
+    processor.setGuiLastView (3);
+    processor.setInputMode (2);
+
+    // An active scene needs a preset file that exists.
+    const auto preset = writePreset ("Scene");
+    auto& live = processor.getLiveModel();
+    live.setScenePreset (4, 2, preset.getFullPathName());
+    live.save(); // the restored instance finds the scene through the Live-set file
+    live.setSelectedGroup (4);
+    live.triggerScene (2);
+    ASSERT_EQ (live.getActiveGroup(), 4);
+
+    // The scene loaded its preset; move the values away again so they differ
+    // from both the defaults and the preset.
+    setEveryParameterAwayFromDefault (processor);
+    processor.getParameters()[0]->setValueNotifyingHost (0.61f);
+
+    const auto saved = save();
+    const auto expected = parameterValues (processor);
+
+    TorvanisRavlokAudioProcessor restored;
+    const auto defaults = parameterValues (restored);
+    ASSERT_EQ (expected.size(), 38u);
+
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_NE (expected[i], defaults[i]) << "parameter " << i << " was left at its default";
+
+    restored.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    const auto actual = parameterValues (restored);
+
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR (actual[i], expected[i], 1.0e-4f) << restored.getParameters()[(int) i]->getName (64) << " default "
+                                                      << defaults[i];
+
+    EXPECT_EQ (restored.getGuiLastView(), 3);
+    EXPECT_EQ (restored.getInputMode(), 2);
+    EXPECT_EQ (restored.getLiveModel().getActiveGroup(), 4);
+    EXPECT_EQ (restored.getLiveModel().getActiveScene(), 2);
+    EXPECT_EQ (restored.getLiveModel().getSelectedGroup(), 4);
+    EXPECT_EQ (restored.getLiveModel().getSelectedScene(), 2);
+    EXPECT_TRUE (restored.getPresetManager().isChanged());
+    EXPECT_EQ (restored.getCurrentPresetPath(), preset.getFullPathName());
+
+    // The restored instance writes back exactly the document it was given.
+    juce::MemoryBlock resaved;
+    restored.getStateInformation (resaved);
+    EXPECT_EQ (resaved, saved);
+
+    const auto xml = stateXml (restored);
+    const auto* additional = additionalOf (*xml);
+    ASSERT_NE (additional, nullptr);
+    EXPECT_EQ (additional->getStringAttribute ("paramScene"), "2");
+    EXPECT_EQ (additional->getStringAttribute ("paramSceneGroup"), "4");
+    EXPECT_EQ (additional->getStringAttribute ("gui_last_view"), "3");
+    EXPECT_EQ (additional->getStringAttribute ("input_mode"), "2");
+    EXPECT_EQ (additional->getStringAttribute ("preset_changed"), "changed");
+    EXPECT_TRUE (additional->getStringAttribute ("last_live_set_file").endsWith ("/Live/Default.qlxliveset"));
+    EXPECT_TRUE (additional->getStringAttribute ("last_midi_mappings_file").endsWith ("/MIDI/Default.qlxmidi"));
+}
+
+TEST_F (StateDocument, StateSavedRightAfterAPresetLoadRestoresAsNotChanged)
+{
+    juce::AudioProcessorValueTreeState& t = tree;
+    TestSignals::setParameter (t, id::paramHeat, 42.0f);
+    const auto preset = writePreset ("Heat 42");
+    TestSignals::setParameter (t, id::paramHeat, 7.0f);
+
+    processor.loadPresetFile (preset.getFullPathName(), false);
+    EXPECT_FLOAT_EQ (value (id::paramHeat), 42.0f);
+    EXPECT_FALSE (processor.getPresetManager().isChanged());
+
+    const auto saved = save();
+    const auto xml = stateXml (processor);
+    const auto* additional = additionalOf (*xml);
+    ASSERT_NE (additional, nullptr);
+    EXPECT_EQ (additional->getStringAttribute ("preset_changed"), "not_changed");
+    EXPECT_EQ (additional->getStringAttribute ("preset_path"), preset.getFullPathName());
+
+    TorvanisRavlokAudioProcessor restored;
+    restored.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_FALSE (restored.getPresetManager().isChanged());
+    EXPECT_EQ (restored.getCurrentPresetPath(), preset.getFullPathName());
+    EXPECT_EQ (restored.getPresetManager().getCurrentPresetPath(), preset.getFullPathName());
+    EXPECT_FLOAT_EQ (restored.getParameterTree().getRawParameterValue (id::paramHeat)->load(), 42.0f);
+}
+
+TEST_F (StateDocument, NoPresetPathBeforeAnyPreset)
+{
+    const auto xml = stateXml (processor);
+    ASSERT_NE (xml, nullptr);
+    const auto* additional = additionalOf (*xml);
+    ASSERT_NE (additional, nullptr);
+    EXPECT_FALSE (additional->hasAttribute ("preset_path"));
+    EXPECT_FALSE (additional->hasAttribute ("preset_version"));
+    EXPECT_EQ (additional->getStringAttribute ("paramScene"), "-1");
+    EXPECT_EQ (additional->getStringAttribute ("paramSceneGroup"), "0");
+    EXPECT_EQ (additional->getStringAttribute ("gui_last_view"), "-1");
+    EXPECT_EQ (additional->getStringAttribute ("input_mode"), "1");
+    EXPECT_EQ (additional->getStringAttribute ("preset_changed"), "not_changed");
+}
+
+TEST_F (StateDocument, LengthFieldBeyondTheDataIsReadUpToTheDataEnd)
+{
+    TestSignals::setParameter (tree, id::paramMix, 37.0f);
+    auto xml = stateXml (processor);
+    TestSignals::setParameter (tree, id::paramMix, 90.0f);
+
+    const auto text = xml->toString (juce::XmlElement::TextFormat().singleLine());
+    const auto blob = envelope (text, 0x7fffffff);
+
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_FLOAT_EQ (value (id::paramMix), 37.0f);
+}
+
+TEST_F (StateDocument, ShorterLengthFieldCutsTheText)
+{
+    TestSignals::setParameter (tree, id::paramMix, 37.0f);
+    const auto text = stateXml (processor)->toString (juce::XmlElement::TextFormat().singleLine());
+    TestSignals::setParameter (tree, id::paramMix, 90.0f);
+
+    // Cut inside the document: it no longer parses, so nothing changes.
+    const auto blob = envelope (text, (juce::uint32) text.getNumBytesAsUTF8() / 2);
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_FLOAT_EQ (value (id::paramMix), 90.0f);
+}
+
+TEST_F (StateDocument, MissingParamElementOrValueGivesTheDefault)
+{
+    TestSignals::setParameter (tree, id::paramMix, 20.0f);
+    TestSignals::setParameter (tree, id::paramHeat, 30.0f);
+    TestSignals::setParameter (tree, id::paramOut, -6.0f);
+    auto xml = stateXml (processor);
+
+    xml->removeChildElement (xml->getChildByAttribute ("id", id::paramMix), true);
+    xml->getChildByAttribute ("id", id::paramHeat)->removeAttribute ("value");
+
+    // Away from all three so a restore that skips them is caught.
+    TestSignals::setParameter (tree, id::paramMix, 55.0f);
+    TestSignals::setParameter (tree, id::paramHeat, 66.0f);
+    TestSignals::setParameter (tree, id::paramOut, 3.0f);
+
+    const auto blob = envelope (xml->toString (juce::XmlElement::TextFormat().singleLine()));
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    EXPECT_FLOAT_EQ (value (id::paramMix), 100.0f);
+    EXPECT_FLOAT_EQ (value (id::paramHeat), 0.0f);
+    EXPECT_FLOAT_EQ (value (id::paramOut), -6.0f);
+}
+
+TEST_F (StateDocument, PresetMissingAParameterSetsItsDefault)
+{
+    TestSignals::setParameter (tree, id::paramClip, 45.0f);
+    auto xml = processor.createPresetXml();
+    xml->removeChildElement (xml->getChildByAttribute ("id", id::paramMix), true);
+    const auto file = folder.get().getChildFile ("NoMix.torvanis");
+    ASSERT_TRUE (juce::QLXSafeXml::writeToFile (*xml, file));
+
+    TestSignals::setParameter (tree, id::paramMix, 12.0f);
+    TestSignals::setParameter (tree, id::paramClip, 0.0f);
+    processor.loadPresetFile (file.getFullPathName(), false);
+
+    EXPECT_FLOAT_EQ (value (id::paramMix), 100.0f);
+    EXPECT_FLOAT_EQ (value (id::paramClip), 45.0f);
+    EXPECT_EQ (processor.getCurrentPresetPath(), file.getFullPathName());
+}
+
+TEST_F (StateDocument, SceneMinusOneLeavesTheActiveScene)
+{
+    const auto preset = writePreset ("Active");
+    auto& live = processor.getLiveModel();
+    live.setScenePreset (0, 2, preset.getFullPathName());
+    live.triggerScene (2);
+    ASSERT_EQ (live.getActiveScene(), 2);
+
+    auto xml = stateXml (processor);
+    additionalOf (*xml)->setAttribute ("paramScene", -1);
+    additionalOf (*xml)->setAttribute ("paramSceneGroup", 0);
+
+    const auto blob = envelope (xml->toString (juce::XmlElement::TextFormat().singleLine()));
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    EXPECT_EQ (live.getActiveGroup(), 0);
+    EXPECT_EQ (live.getActiveScene(), 2);
+    EXPECT_EQ (live.getSelectedScene(), 2);
+}
+
+TEST_F (StateDocument, PresetDocumentCarriesTheVersionAndNoPerInstanceData)
+{
+    // Every per-instance attribute exists on the tree before the preset is made.
+    const auto preset = writePreset ("First");
+    processor.loadPresetFile (preset.getFullPathName(), false);
+    processor.setGuiLastView (2);
+    const auto saved = save();
+    processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    TestSignals::setParameter (tree, id::paramBody, 64.0f);
+
+    const auto xml = processor.createPresetXml();
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "torvanis_ravlok");
+
+    const auto* additional = additionalOf (*xml);
+    ASSERT_NE (additional, nullptr);
+    EXPECT_EQ (additional->getStringAttribute ("preset_version"), "1.0.1");
+
+    for (const auto* key : { "preset_path", "preset_changed", "gui_last_view", "input_mode", "paramSceneGroup", "paramScene",
+                             "last_live_set_file", "last_midi_mappings_file" })
+        EXPECT_FALSE (additional->hasAttribute (key)) << key;
+
+    // The value set just before is in the document even though the tree's
+    // timer has not run since.
+    EXPECT_FLOAT_EQ ((float) xml->getChildByAttribute ("id", id::paramBody)->getDoubleAttribute ("value"), 64.0f);
+    EXPECT_EQ (xml->getNumChildElements(), 39);
+}
+
+TEST_F (StateDocument, WrongRootTagLeavesTheParameters)
+{
+    TestSignals::setParameter (tree, id::paramMix, 37.0f);
+    auto xml = stateXml (processor);
+    xml->setTagName ("other_product");
+    TestSignals::setParameter (tree, id::paramMix, 90.0f);
+    processor.setInputMode (3);
+    processor.setGuiLastView (4);
+
+    const auto blob = envelope (xml->toString (juce::XmlElement::TextFormat().singleLine()));
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_FLOAT_EQ (value (id::paramMix), 90.0f);
+    EXPECT_EQ (processor.getInputMode(), 3);
+    EXPECT_EQ (processor.getGuiLastView(), 4);
+    EXPECT_TRUE (processor.getPresetManager().isChanged());
+    EXPECT_EQ (processor.getPresetTag(), "torvanis_ravlok");
+
+    // The tag is compared ignoring case, and the tree keeps its own type.
+    xml->setTagName ("TORVANIS_RAVLOK");
+    const auto upper = envelope (xml->toString (juce::XmlElement::TextFormat().singleLine()));
+    processor.setStateInformation (upper.getData(), (int) upper.getSize());
+    EXPECT_FLOAT_EQ (value (id::paramMix), 37.0f);
+    EXPECT_EQ (processor.getPresetTag(), "torvanis_ravlok");
+}
+
+TEST_F (StateDocument, HostileBlobsChangeNothing)
+{
+    TestSignals::setParameter (tree, id::paramMix, 37.0f);
+    TestSignals::setParameter (tree, id::paramHeat, 12.0f);
+    const auto before = save();
+    const auto valuesBefore = parameterValues (processor);
+
+    const auto good = stateXml (processor)->toString (juce::XmlElement::TextFormat().singleLine());
+    auto withValue = [&good] (const juce::String& replacement)
+    { return good.replace ("id=\"paramMix\" value=\"37.0\"", "id=\"paramMix\" value=\"" + replacement + "\""); };
+    ASSERT_NE (withValue ("1"), good);
+
+    std::string deepText = "<torvanis_ravlok>";
+    for (int i = 0; i < 200000; ++i)
+        deepText += "<a>";
+
+    std::string manyNestedText = "<torvanis_ravlok>";
+    for (int i = 0; i < 300; ++i)
+        manyNestedText += "<a x=\"/>\">";
+
+    const auto deep = juce::String (deepText);
+    const auto manyNested = juce::String (manyNestedText);
+
+    const juce::String laughs = "<?xml version=\"1.0\"?><!DOCTYPE t [<!ENTITY a \"&a;&a;\">]>"
+                                "<torvanis_ravlok><PARAM id=\"paramMix\" value=\"&a;\"/></torvanis_ravlok>";
+
+    std::vector<std::pair<std::string, juce::MemoryBlock>> cases;
+    cases.emplace_back ("empty", juce::MemoryBlock());
+    cases.emplace_back ("header only", juce::MemoryBlock ("VC2!\x05\0\0\0", 8));
+    cases.emplace_back ("wrong magic", [&]
+                        { auto b = envelope (good); static_cast<char*> (b.getData())[0] = 'X'; return b; }());
+    cases.emplace_back ("zero length", envelope (good, 0));
+    cases.emplace_back ("negative length", envelope (good, 0x80000000u));
+    cases.emplace_back ("all ones length", envelope (good, 0xffffffffu));
+    cases.emplace_back ("half the document", [&]
+                        { auto b = envelope (good); b.setSize (b.getSize() / 2); return b; }());
+    cases.emplace_back ("deep nesting", envelope (deep));
+    cases.emplace_back ("many elements with children", envelope (manyNested));
+    cases.emplace_back ("entity expansion", envelope (laughs));
+    cases.emplace_back ("nan value", envelope (withValue ("nan")));
+    cases.emplace_back ("infinite value", envelope (withValue ("1e999")));
+    cases.emplace_back ("text value", envelope (withValue ("loud")));
+    cases.emplace_back ("empty value", envelope (withValue ("")));
+    cases.emplace_back ("other product", envelope (good.replace ("torvanis_ravlok", "other_product")));
+
+    {
+        auto b = envelope (good);
+        static_cast<char*> (b.getData())[40] = (char) 0xc3; // a lead byte followed by ASCII
+        cases.emplace_back ("invalid utf-8", b);
+    }
+    {
+        auto b = envelope (good);
+        b.append ("\xf0", 1); // a lead byte at the very end of the host's data
+        static_cast<char*> (b.getData())[20] = (char) 0xff;
+        cases.emplace_back ("invalid utf-8 at the end", b);
+    }
+
+    for (const auto& [name, blob] : cases)
+    {
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (parameterValues (processor), valuesBefore) << name;
+        EXPECT_EQ (save(), before) << name;
+    }
+}
+
+TEST_F (StateDocument, PathsFromAStateOnlyLoadFilesOfTheirKind)
+{
+    const auto notMappings = folder.write ("elsewhere/mappings.txt", "<midi><mappings><mapping type=\"1\" signal=\"1\" "
+                                                                     "data1=\"paramMix\" number=\"7\" custom_value=\"1\"/></mappings></midi>");
+    auto xml = stateXml (processor);
+    additionalOf (*xml)->setAttribute ("last_midi_mappings_file", notMappings.getFullPathName());
+    additionalOf (*xml)->setAttribute ("last_live_set_file", "relative/Default.qlxliveset");
+
+    const auto blob = envelope (xml->toString (juce::XmlElement::TextFormat().singleLine()));
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    EXPECT_TRUE (processor.getMidiMappings().getMappings().empty());
+    EXPECT_TRUE (processor.getMidiMappings().getLastFile().isEmpty());
+    EXPECT_TRUE (processor.getLiveModel().getLastFile().isEmpty());
+}
+
+TEST_F (StateDocument, MappingsNamedByAStateAreLoadedButNeverWrittenBack)
+{
+    const auto outside = folder.write ("elsewhere/Mine.qlxmidi", "<midi product=\"Torvanis Ravlok\"><mappings><mapping type=\"1\" "
+                                                                 "signal=\"1\" data1=\"paramMix\" number=\"7\" custom_value=\"1\"/>"
+                                                                 "</mappings></midi>");
+    const auto original = outside.loadFileAsString();
+
+    auto xml = stateXml (processor);
+    additionalOf (*xml)->setAttribute ("last_midi_mappings_file", outside.getFullPathName());
+    const auto blob = envelope (xml->toString (juce::XmlElement::TextFormat().singleLine()));
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    auto& mappings = processor.getMidiMappings();
+    ASSERT_EQ (mappings.getMappings().size(), 1u);
+    EXPECT_EQ (mappings.getLastFile(), outside.getFullPathName());
+
+    mappings.addMapping ({ 1, 1, "paramHeat", -1, 8 });
+    mappings.save();
+
+    EXPECT_EQ (outside.loadFileAsString(), original);
+    EXPECT_TRUE (mappings.getDefaultFile().existsAsFile());
+}
+
+TEST_F (StateDocument, RepeatedElementsAndAttributesRestoreTheSameWayTwice)
+{
+    // Found by fuzzing: a repeated "value" attribute on a repeated element made
+    // the restored value and the saved one differ.
+    auto text = stateXml (processor)->toString (juce::XmlElement::TextFormat().singleLine());
+    text = text.replace ("</torvanis_ravlok>", "<PARAM id=\"paramBoostBypass\" value=\"0\" value=\"1\"/>"
+                                               "<PARAM id=\"paramMix\" value=\"25\"/></torvanis_ravlok>");
+    const auto blob = envelope (text);
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    // The last element of an id wins, and within it the first attribute.
+    EXPECT_FLOAT_EQ (value (id::paramBoostBypass), 0.0f);
+    EXPECT_FLOAT_EQ (value (id::paramMix), 25.0f);
+
+    const auto saved = save();
+    TorvanisRavlokAudioProcessor restored;
+    restored.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (parameterValues (restored), parameterValues (processor));
+}
