@@ -1,6 +1,6 @@
 #include "QLXAudioProcessorEditorBase.h"
 
-#include "EditorSettingsFile.h"
+#include "RavlokHelpMenu.h"
 
 namespace juce
 {
@@ -11,7 +11,8 @@ QLXAudioProcessorEditorBase::QLXAudioProcessorEditorBase (QLXAudioProcessorBase&
     processorBase (p),
     companyName (company),
     productName (product),
-    version (versionText)
+    version (versionText),
+    aboutPanel (company, product, versionText, RavlokHelpMenu::formatName (p.wrapperType))
 {
     setupSlider = [this] (QLXSlider& s, Component& parent, LookAndFeel* look, Slider::SliderStyle style)
     { setupQLXSlider (s, parent, look, style); };
@@ -29,7 +30,16 @@ QLXAudioProcessorEditorBase::QLXAudioProcessorEditorBase (QLXAudioProcessorBase&
     helpBubble.setColour (BubbleComponent::backgroundColourId, Colour (0xFF000000));
     helpBubble.setColour (BubbleComponent::outlineColourId, Colour (0xFFFFFFFF));
 
+    midiLearnOverlay.onCancel = [this]
+    {
+        processorBase.cancelMidiLearn();
+        midiLearnOverlay.setVisible (false);
+    };
+
     addAndMakeVisible (mainContainer);
+    addChildComponent (aboutPanel);
+    addChildComponent (midiMappingsOverlay);
+    addChildComponent (midiLearnOverlay);
     addChildComponent (helpBubble);
 
     sizeSelector.onChange = [this]
@@ -117,7 +127,7 @@ void QLXAudioProcessorEditorBase::setGuiSize (int id)
         setSize ((int) ((float) designWidth * scale), (int) ((float) (topBarHeight + designHeight) * scale));
     }
 
-    getGuiSettings().setProperty ("size", id, nullptr);
+    settings.setSizeId (id);
 }
 
 void QLXAudioProcessorEditorBase::setDesignSize (int width, int height, int topBarHeightToUse)
@@ -134,7 +144,7 @@ void QLXAudioProcessorEditorBase::presetMenuAction (PresetAction)
 
 ValueTree QLXAudioProcessorEditorBase::getGuiSettings()
 {
-    return settings.getOrCreateChildWithName ("gui", nullptr);
+    return settings.getTree().getOrCreateChildWithName ("gui", nullptr);
 }
 
 void QLXAudioProcessorEditorBase::setupQLXSlider (QLXSlider& slider, Component& parent, LookAndFeel* look,
@@ -183,6 +193,47 @@ void QLXAudioProcessorEditorBase::editorTimerTick()
     updateMidiLearnOverlay();
 }
 
+void QLXAudioProcessorEditorBase::startMidiLearn (const QLXMidiMapping& mapping)
+{
+    processorBase.armMidiLearn (mapping);
+}
+
+void QLXAudioProcessorEditorBase::updateMidiLearnOverlay()
+{
+    if (processorBase.isMidiLearnArmed())
+    {
+        if (! midiLearnOverlay.isVisible())
+        {
+            midiLearnOverlay.setBounds (getLocalBounds());
+            midiLearnOverlay.setVisible (true);
+            midiLearnOverlay.toFront (false);
+            midiLearnOverlay.startListening();
+        }
+        return;
+    }
+
+    if (! midiLearnOverlay.isVisible() || midiLearnOverlay.isDetected())
+        return;
+
+    // Learning ended: show once what was learnt for the template, then let the overlay's delay run out.
+    const auto wanted = processorBase.getMidiLearnTemplate();
+    const auto mappings = processorBase.getMidiMappings().getMappings();
+    for (auto it = mappings.rbegin(); it != mappings.rend(); ++it)
+    {
+        if (it->type == wanted.type && it->data1 == wanted.data1)
+        {
+            midiLearnOverlay.showLearnt (*it);
+            return;
+        }
+    }
+    midiLearnOverlay.setVisible (false);
+}
+
+String QLXAudioProcessorEditorBase::getFormatName() const
+{
+    return RavlokHelpMenu::formatName (processorBase.wrapperType);
+}
+
 int QLXAudioProcessorEditorBase::getControlParameterIndex (Component& component)
 {
     if (auto* parametrizable = dynamic_cast<QLXParametrizable*> (&component))
@@ -196,6 +247,7 @@ void QLXAudioProcessorEditorBase::resized()
     const auto bounds = Rectangle<int> (0, 0, (int) ((float) designWidth * scale),
                                         (int) ((float) (topBarHeight + designHeight) * scale));
     mainContainer.setBounds (bounds);
+    midiMappingsOverlay.setBounds (bounds);
     popupLook.setPopupFontHeight (25.0f * scale);
 }
 
@@ -206,7 +258,7 @@ void QLXAudioProcessorEditorBase::paint (Graphics& g)
 
 void QLXAudioProcessorEditorBase::saveSettings()
 {
-    EditorSettingsFile::write (settings);
+    settings.save();
 }
 
 } // namespace juce

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "../core/PluginSettings.h"
 #include "../core/QLXAudioProcessorBase.h"
+#include "../midi/QLXMidiLearnComponent.h"
+#include "../midi/QLXMidiMappingsComponent.h"
+#include "AboutComponent.h"
 #include "ContextualHelpManager.h"
 #include "PopupMenuLookAndFeel.h"
 #include "QLXComponentBase.h"
@@ -72,7 +76,11 @@ public:
     int getDesignHeight() const noexcept { return designHeight; }
 
     ComboBox& getSizeSelector() noexcept { return sizeSelector; }
-    ValueTree& getSettings() noexcept { return settings; }
+    ValueTree& getSettings() noexcept { return settings.getTree(); }
+    PluginSettings& getPluginSettings() noexcept { return settings; }
+    AboutComponent& getAboutPanel() noexcept { return aboutPanel; }
+    QLXMidiLearnComponent& getMidiLearnOverlay() noexcept { return midiLearnOverlay; }
+    QLXMidiMappingsComponent& getMidiMappingsOverlay() noexcept { return midiMappingsOverlay; }
     /** The "gui" child of the settings, added when missing. */
     ValueTree getGuiSettings();
 
@@ -103,17 +111,21 @@ protected:
     /** Runs one of the preset section's items. */
     virtual void presetMenuAction (PresetAction);
 
-    /** Shows or fills the MIDI-learn overlay from the processor's learning state (run by the tick). */
-    virtual void updateMidiLearnOverlay() {}
+    /** Shows the MIDI-learn overlay while the processor learns, and fills it
+        once with what was learnt (run by the tick). */
+    virtual void updateMidiLearnOverlay();
 
     /** Puts the processor into MIDI-learn mode for a mapping (installed on every control). */
-    virtual void startMidiLearn (const QLXMidiMapping&) {}
+    virtual void startMidiLearn (const QLXMidiMapping&);
 
     /** Writes the window settings into the tree before it is saved; products add their keys. */
     virtual void storeWindowSettings() {}
 
     /** Writes the settings tree to the settings file. */
     void saveSettings();
+
+    /** The plug-in format as users know it ("Audio Unit", "VST3", ...). */
+    String getFormatName() const;
 
     QLXAudioProcessorBase& processorBase;
     std::function<void (QLXSlider&, Component&, LookAndFeel*, Slider::SliderStyle)> setupSlider;
@@ -124,7 +136,10 @@ protected:
     QLXMainContainerComponent mainContainer { topBar, viewContainer };
 
     String companyName, productName, version;
-    ValueTree settings { "settings" };
+    AboutComponent aboutPanel;
+    QLXMidiMappingsComponent midiMappingsOverlay;
+    QLXMidiLearnComponent midiLearnOverlay;
+    PluginSettings settings;
     ComboBox sizeSelector;
     std::map<int, SizeEntry> sizeTable;
     QLX::PopupMenuLookAndFeel popupLook;

@@ -2,7 +2,10 @@
 
 #include "../core/ParameterIds.h"
 #include "../core/TorvanisRavlokAudioProcessor.h"
-#include "EditorSettingsFile.h"
+#include "MeterLaw.h"
+#include "RavlokAccessibility.h"
+#include "RavlokHelpMenu.h"
+#include "RavlokHelpTexts.h"
 #include "resources/RavlokImages.h"
 
 #include <cmath>
@@ -163,7 +166,11 @@ TorvanisRavlokAudioProcessorEditor::TorvanisRavlokAudioProcessorEditor (Torvanis
     verticalSwitchLook (RavlokImages::verticalSwitchName, 2, true),
     twoValueLook (RavlokImages::decode (RavlokImages::linearThumb()), RavlokImages::decode (RavlokImages::linearTrack())),
     arcLook (RavlokImages::knobArcName, 101, false),
-    widthArcLook (RavlokImages::widthKnobArcName, 101, false)
+    widthArcLook (RavlokImages::widthKnobArcName, 101, false),
+    welcomeView (RavlokImages::decode (RavlokImages::welcomeOverlay()), RavlokImages::decode (RavlokImages::welcomeToggleOff()),
+                 RavlokImages::decode (RavlokImages::welcomeToggleOn())),
+    inputLamp (RavlokImages::decode (RavlokImages::clipLampLit()), RavlokImages::decode (RavlokImages::clipLampUnlit())),
+    outputLamp (RavlokImages::decode (RavlokImages::clipLampLit()), RavlokImages::decode (RavlokImages::clipLampUnlit()))
 {
     static_assert (std::size (sliderLayouts) == std::tuple_size<decltype (sliders)>::value,
                    "one slider per layout entry");
@@ -194,6 +201,7 @@ TorvanisRavlokAudioProcessorEditor::TorvanisRavlokAudioProcessorEditor (Torvanis
     }
 
     createAttachments();
+    describeControls();
     attachOpenGLWhereAvailable();
     readSettings();
 
@@ -236,6 +244,8 @@ void TorvanisRavlokAudioProcessorEditor::initializeComponents()
 {
     auto& view = viewContainer;
 
+    view.addChildComponent (welcomeView);
+
     backgroundImage.setImage (RavlokImages::decode (RavlokImages::mainBackground()), RectanglePlacement::stretchToFit);
     view.addAndMakeVisible (backgroundImage);
 
@@ -257,7 +267,11 @@ void TorvanisRavlokAudioProcessorEditor::initializeComponents()
     { helpMenu.showMenuAsync (PopupMenu::Options().withTargetComponent (&helpButton)); };
     view.addAndMakeVisible (helpButton);
 
-    // The clip lamps go here, between the buttons and the width track.
+    for (auto* lamp : { &inputLamp, &outputLamp })
+    {
+        lamp->setHoldTicks (2000);
+        view.addAndMakeVisible (*lamp);
+    }
 
     widthTrackImage.setImage (RavlokImages::decode (RavlokImages::widthTrack()), RectanglePlacement::stretchToFit);
     widthTrackImage.setInterceptsMouseClicks (false, false);
@@ -311,6 +325,7 @@ void TorvanisRavlokAudioProcessorEditor::initializeComponents()
             slider.setSliderSnapsToMousePosition (false);
         if (layout.look == LookKind::tilt)
             slider.setMouseDragSensitivity (200);
+        helpLine.attach (slider, RavlokHelpTexts::forParameter (layout.parameterID));
 
         // The filter's two-value slider sits right after the mix knob.
         if (layout.parameterID == id::paramMix)
@@ -320,6 +335,7 @@ void TorvanisRavlokAudioProcessorEditor::initializeComponents()
             filterSlider.setMouseDragSensitivity (200);
             filterSlider.setSliderSnapsToMousePosition (false);
             filterSlider.setTextEntryEnabled (false);
+            helpLine.attach (filterSlider, RavlokHelpTexts::forParameter (id::paramFilterHpf));
         }
     }
 
@@ -359,6 +375,10 @@ void TorvanisRavlokAudioProcessorEditor::initializeComponents()
         modeSelectors[i].attachToParameter (modeLayouts[i].parameterID);
         view.addAndMakeVisible (modeSelectors[i]);
     }
+    // Sizzle's selector has no help text of its own.
+    helpLine.attach (modeSelectors[0], RavlokHelpTexts::forParameter (id::paramBoostMode));
+    helpLine.attach (modeSelectors[1], RavlokHelpTexts::forParameter (id::paramHeatMode));
+    helpLine.attach (backgroundImage, {});
 
     // The product preset bar goes on top of the panel here.
 }
@@ -377,6 +397,42 @@ void TorvanisRavlokAudioProcessorEditor::createAttachments()
                                                                    filterSlider);
 }
 
+void TorvanisRavlokAudioProcessorEditor::describeControls()
+{
+    std::vector<Component*> order;
+
+    for (size_t i = 0; i < std::size (sliderLayouts); ++i)
+    {
+        if (auto* parameter = tree.getParameter (sliderLayouts[i].parameterID))
+            RavlokAccessibility::describe (sliders[i], *parameter);
+        order.push_back (&sliders[i]);
+
+        if (sliderLayouts[i].parameterID == id::paramMix)
+        {
+            RavlokAccessibility::describe (filterSlider, "Filter", RavlokHelpTexts::forParameter (id::paramFilterHpf));
+            order.push_back (&filterSlider);
+        }
+    }
+    for (size_t i = 0; i < powerButtons.size(); ++i)
+    {
+        if (auto* parameter = tree.getParameter (powerLayouts[i].parameterID))
+            RavlokAccessibility::describe (powerButtons[i], *parameter);
+        order.push_back (&powerButtons[i]);
+    }
+    for (size_t i = 0; i < modeSelectors.size(); ++i)
+    {
+        if (auto* parameter = modeSelectors[i].getParameter())
+            RavlokAccessibility::describe (modeSelectors[i].getComboBox(), *parameter);
+        order.push_back (&modeSelectors[i].getComboBox());
+    }
+    RavlokAccessibility::describe (logoButton, "Torvanis", "Opens the maker's web page");
+    RavlokAccessibility::describe (settingsButton, "Settings", "Presets and window size");
+    RavlokAccessibility::describe (helpButton, "Help", "Animation and manual");
+    order.insert (order.begin(), { &settingsButton, &helpButton, &logoButton });
+
+    RavlokAccessibility::setFocusOrder (viewContainer, order);
+}
+
 void TorvanisRavlokAudioProcessorEditor::attachOpenGLWhereAvailable()
 {
     // Without a display (tests, servers) there is nothing to draw to; software
@@ -391,32 +447,21 @@ void TorvanisRavlokAudioProcessorEditor::attachOpenGLWhereAvailable()
 
 void TorvanisRavlokAudioProcessorEditor::readSettings()
 {
-    const auto stored = EditorSettingsFile::read();
+    // Without a usable file the settings answer with the built-in defaults:
+    // Medium, no animation, welcome view shown.
+    settings.load();
+    const auto sizeId = settings.getSizeId();
 
-    if (stored.isValid())
-    {
-        settings = stored;
-        auto gui = getGuiSettings();
-        const int sizeId = gui.getProperty ("size", 0);
-        const bool animate = gui.getProperty ("enable_animation", false);
-        const bool showWelcome = gui.getProperty ("show_welcome_screen", true);
-
-        sizeSelector.setSelectedId (sizeId, dontSendNotification);
-        setGuiSize (sizeId);
-        setAnimationEnabled (animate);
-        welcomeDontShowAgain = ! showWelcome;
-        return;
-    }
-
-    welcomeDontShowAgain = false;
-    setAnimationEnabled (false);
-    sizeSelector.setSelectedId (2, dontSendNotification);
-    setGuiSize (2);
+    sizeSelector.setSelectedId (sizeId, dontSendNotification);
+    setGuiSize (sizeId);
+    animationEnabled = settings.isAnimationEnabled();
+    settings.setAnimationEnabled (animationEnabled);
+    welcomeView.setDontShowAgain (! settings.showsWelcomeScreen());
 }
 
 void TorvanisRavlokAudioProcessorEditor::storeWindowSettings()
 {
-    getGuiSettings().setProperty ("show_welcome_screen", ! welcomeDontShowAgain, nullptr);
+    settings.setShowWelcomeScreen (! welcomeView.isDontShowAgainOn());
 }
 
 QLXSlider& TorvanisRavlokAudioProcessorEditor::getSlider (const String& parameterID)
@@ -461,6 +506,10 @@ void TorvanisRavlokAudioProcessorEditor::resized()
     place (helpButton, helpButtonBounds);
     place (logoButton, logoButtonBounds);
     place (helpLabel, helpLabelBounds);
+    place (inputLamp, { -49, 188, 196, 196 });
+    place (outputLamp, { 2088, 188, 196, 196 });
+    for (auto* lamp : { &inputLamp, &outputLamp })
+        lamp->setRestrictedHitArea (true, (int) (60.0f * s), (int) (60.0f * s));
 
     const Point<int> thumbSize ((int) (25.0f * s), (int) (53.0f * s));
 
@@ -579,7 +628,7 @@ void TorvanisRavlokAudioProcessorEditor::settingsButtonClicked()
 void TorvanisRavlokAudioProcessorEditor::setAnimationEnabled (bool shouldAnimate)
 {
     animationEnabled = shouldAnimate;
-    getGuiSettings().setProperty ("enable_animation", shouldAnimate, nullptr);
+    settings.setAnimationEnabled (shouldAnimate);
     recreateHelpPopupMenu();
 }
 
@@ -588,13 +637,6 @@ void TorvanisRavlokAudioProcessorEditor::recreateHelpPopupMenu()
     helpMenu.clear();
     helpMenu.addItem ("Enable animation", true, animationEnabled, [this]
                       { setAnimationEnabled (! animationEnabled); });
-}
-
-float TorvanisRavlokAudioProcessorEditor::meterPosition (float level) noexcept
-{
-    // A plain 60 dB scale until the meters' calibrated law replaces it.
-    const auto db = level > 0.0f ? jlimit (-100.0f, 0.0f, 20.0f * std::log10 (level)) : -100.0f;
-    return jlimit (0.0f, 1.0f, (db + 60.0f) / 60.0f);
 }
 
 void TorvanisRavlokAudioProcessorEditor::editorTimerTick()
@@ -610,8 +652,18 @@ void TorvanisRavlokAudioProcessorEditor::editorTimerTick()
         showEqFrequencyKnobs (shiftDown);
     }
 
-    inputMeter.setValue (meterPosition (processor.getInputPeak()));
-    outputMeter.setValue (meterPosition (processor.getOutputPeak()));
+    if (! welcomeOffered)
+    {
+        welcomeOffered = true;
+        welcomeView.showOnce (viewContainer.getLocalBounds());
+    }
+
+    const auto inputLevel = processor.getInputPeak();
+    const auto outputLevel = processor.getOutputPeak();
+    inputMeter.setValue (MeterLaw::position (inputLevel));
+    outputMeter.setValue (MeterLaw::position (outputLevel));
+    inputLamp.update (inputLevel);
+    outputLamp.update (outputLevel);
 
     updateAnimation();
 }

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "ClippingIndicatorComponent.h"
 #include "FilmstripComponent.h"
 #include "QLXAudioProcessorEditorBase.h"
 #include "QLXLookAndFeel.h"
 #include "QLXSimpleImageButton.h"
 #include "QLXSlider.h"
 #include "RavlokComboBox.h"
+#include "RavlokHelpLine.h"
 #include "TiltLookAndFeel.h"
 #include "TorvanisRavlokDefaultLookAndFeel.h"
 #include "TwoValueSliderAttachment.h"
 #include "TwoValueSliderLookAndFeel.h"
+#include "WelcomeViewComponent.h"
 
 #include <juce_opengl/juce_opengl.h>
 
@@ -39,9 +42,6 @@ public:
 
     /** Width arc: the Width value pulled towards the neutral 50 % as Magnitude falls. */
     static float widthArcValue (float widthPercent, float magnitudePercent) noexcept;
-
-    /** Meter position for a linear peak level. */
-    static float meterPosition (float level) noexcept;
 
     /** Fills the help menu; it is rebuilt whenever the animation setting changes. */
     void recreateHelpPopupMenu();
@@ -85,6 +85,9 @@ public:
     juce::ImageComponent& getWidthTrack() noexcept { return widthTrackImage; }
     juce::ImageComponent& getBackground() noexcept { return backgroundImage; }
     juce::Label& getHelpLabel() noexcept { return helpLabel; }
+    juce::WelcomeViewComponent& getWelcomeView() noexcept { return welcomeView; }
+    QLX::ClippingIndicatorComponent& getInputLamp() noexcept { return inputLamp; }
+    QLX::ClippingIndicatorComponent& getOutputLamp() noexcept { return outputLamp; }
     juce::PopupMenu& getHelpMenu() noexcept { return helpMenu; }
     juce::ImageButton& getLogoButton() noexcept { return logoButton; }
     juce::ImageButton& getSettingsButton() noexcept { return settingsButton; }
@@ -101,6 +104,7 @@ private:
     void readSettings();
     void storeWindowSettings() override;
     void attachOpenGLWhereAvailable();
+    void describeControls();
 
     void updateArcs (float magnitudePercent);
     void updateWidthFrequencyVisibility();
@@ -123,6 +127,7 @@ private:
     juce::QLXLookAndFeel arcLook, widthArcLook;
     juce::SharedResourcePointer<TorvanisRavlokDefaultLookAndFeel> defaultLook;
 
+    juce::WelcomeViewComponent welcomeView;
     juce::ImageComponent backgroundImage, glowImage, widthTrackImage;
     juce::ImageButton logoButton, settingsButton, helpButton;
 
@@ -133,8 +138,10 @@ private:
     std::array<RavlokComboBox, 3> modeSelectors { { RavlokComboBox (tree), RavlokComboBox (tree), RavlokComboBox (tree) } };
     std::array<QLX::FilmstripComponent, numArcs> arcs;
     QLX::FilmstripComponent inputMeter, outputMeter, lava;
+    QLX::ClippingIndicatorComponent inputLamp, outputLamp;
 
     juce::Label helpLabel;
+    RavlokHelpLine helpLine { helpLabel };
     juce::PopupMenu helpMenu;
 
     std::vector<std::unique_ptr<juce::QLXSlider::SliderAttachment>> sliderAttachments;
@@ -144,7 +151,7 @@ private:
     float phase = 0.0f, levelFollower = 0.0f, glowFollower = 0.0f;
     int glowStep = 255;
     bool animationEnabled = false;
-    bool welcomeDontShowAgain = false;
+    bool welcomeOffered = false;
     bool polledShiftDown = false;
 
     std::unique_ptr<juce::OpenGLContext> openGLContext;

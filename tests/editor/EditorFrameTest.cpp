@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 namespace juce
@@ -422,4 +423,72 @@ TEST_F (EditorFixture, ControlsReportTheirParameterToTheHost)
             << parameterID;
     EXPECT_EQ (e.getControlParameterIndex (e.getBackground()), -1);
     EXPECT_EQ (e.getControlParameterIndex (e.getLogoButton()), -1);
+}
+
+TEST_F (EditorFixture, WelcomeViewFollowsTheStoredChoice)
+{
+    {
+        auto& e = open();
+        EXPECT_FALSE (e.getWelcomeView().isVisible());
+        e.editorTimerTick();
+        EXPECT_TRUE (e.getWelcomeView().isVisible());
+        EXPECT_EQ (e.getWelcomeView().getBounds(), e.getLocalBounds());
+
+        e.getWelcomeView().setDontShowAgain (true);
+        editor.reset();
+    }
+
+    const auto xml = juce::XmlDocument::parse (PluginFolders::settingsFile());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_FALSE (xml->getChildByName ("gui")->getBoolAttribute ("show_welcome_screen", true));
+
+    auto& e = open();
+    EXPECT_TRUE (e.getWelcomeView().isDontShowAgainOn());
+    e.editorTimerTick();
+    EXPECT_FALSE (e.getWelcomeView().isVisible());
+}
+
+TEST_F (EditorFixture, MidiLearnFromAControlShowsTheOverlayUntilCancelled)
+{
+    auto& e = open();
+    auto& overlay = e.getMidiLearnOverlay();
+    e.editorTimerTick();
+    EXPECT_FALSE (overlay.isVisible());
+
+    e.getSlider (id::paramHeat).handleParameterMenuResult (juce::QLXParametrizable::midiLearnItemId);
+    EXPECT_TRUE (processor.isMidiLearnArmed());
+    EXPECT_EQ (processor.getMidiLearnTemplate().data1, id::paramHeat);
+
+    e.editorTimerTick();
+    EXPECT_TRUE (overlay.isVisible());
+    EXPECT_EQ (overlay.getBounds(), e.getLocalBounds());
+    EXPECT_FALSE (overlay.isDetected());
+
+    overlay.getCancelButton().triggerClick();
+    deliverPostedMessages();
+    EXPECT_FALSE (processor.isMidiLearnArmed());
+    EXPECT_FALSE (overlay.isVisible());
+}
+
+TEST_F (EditorFixture, HelpMenuTicksTheAnimationSwitch)
+{
+    auto& e = open();
+    auto animationItem = [&e]
+    {
+        for (juce::PopupMenu::MenuItemIterator it (e.getHelpMenu()); it.next();)
+            if (it.getItem().text == "Enable animation")
+                return std::optional<juce::PopupMenu::Item> (it.getItem());
+        return std::optional<juce::PopupMenu::Item>();
+    };
+
+    const auto before = animationItem();
+    ASSERT_TRUE (before.has_value() && before->action != nullptr);
+    EXPECT_FALSE (before->isTicked);
+
+    before->action();
+    EXPECT_TRUE (e.isAnimationEnabled());
+    const auto after = animationItem();
+    ASSERT_TRUE (after.has_value());
+    EXPECT_TRUE (after->isTicked);
+    EXPECT_TRUE ((bool) e.getSettings().getChildWithName ("gui").getProperty ("enable_animation"));
 }
