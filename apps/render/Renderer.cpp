@@ -154,6 +154,9 @@ juce::String Renderer::loadPreset (TorvanisRavlokAudioProcessor& processor, cons
 {
     auto& manager = processor.getPresetManager();
 
+    if (file.isDirectory())
+        return file.getFullPathName() + " is a folder, not a preset file";
+
     if (! file.existsAsFile())
         return "no such file: " + file.getFullPathName();
 

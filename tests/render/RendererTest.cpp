@@ -25,6 +25,8 @@ TEST (RendererOptions, RejectsWhatCannotBeRendered)
         "--demo --out x.wav --set paramMix", // no value
         "--demo --out x.wav --bogus", // unknown flag
         "--in a.wav --out x.wav --rate 44100", // the file's rate is kept
+        "--demo --out x.wav --preset", // no preset file
+        "--list-params --list-presets", // two lists at once
     };
 
     for (const auto* line : badCommandLines)
@@ -254,7 +256,7 @@ TEST_F (RendererPresets, AFileThatIsNotAPresetIsAnErrorAndWritesNothing)
         { "malformed XML", garbage },
         { "another root tag", writePreset (base.getChildFile ("foreign.torvanis"), {}, {}, "some_other_plugin") },
         { "another extension", writePreset (base.getChildFile ("renamed.xml"), { { "paramHeat", 50.0f } }) },
-        { "a folder", root() },
+        { "a folder", base },
     };
 
     for (const auto& c : cases)
