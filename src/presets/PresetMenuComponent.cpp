@@ -13,7 +13,14 @@ PresetMenuComponent::PresetMenuComponent (PresetManagerModel& modelToUse) :
     selection.onNext = [this]
     { model.loadNext (list); };
     selection.onTextEdited = [this] (const juce::String& text)
-    { model.renameCurrentPreset (text); };
+    {
+        model.renameCurrentPreset (text);
+
+        // A refused rename must not leave the typed name on show.
+        const auto path = model.getCurrentPresetPath();
+        const auto file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+        selection.getLabel().setText (file.getFileNameWithoutExtension(), juce::dontSendNotification);
+    };
     selection.onLabelMouseDown = [this] (const juce::MouseEvent& e)
     {
         if (e.mods.isPopupMenu())

@@ -213,8 +213,13 @@ void TorvanisPresetMenuComponent::buttonClicked (juce::Button* button)
 
 void TorvanisPresetMenuComponent::labelTextChanged (juce::Label* label)
 {
-    if (label == &nameLabel)
-        model.renameCurrentPreset (nameLabel.getText());
+    if (label != &nameLabel)
+        return;
+
+    model.renameCurrentPreset (nameLabel.getText());
+
+    // A refused rename must not leave the typed name on show.
+    showPresetName (model.getCurrentPresetPath());
 }
 
 void TorvanisPresetMenuComponent::presetLoaded (const juce::String& path)

@@ -449,3 +449,29 @@ TEST_F (PresetBars, ProductLayoutFollowsTheScale)
         EXPECT_NEAR (bar.getNameLabel().getFont().getHeight(), c.fontHeight, 1.0e-3f);
     }
 }
+
+TEST_F (PresetBars, EditingTheNameRenamesAndARefusedRenameKeepsTheOldName)
+{
+    PresetMenuComponent frameworkBar (manager());
+    TorvanisRavlokPresetMenuComponent productBar (manager());
+    auto& label = frameworkBar.getSelection().getLabel();
+    userPreset ("Other");
+    manager().loadPreset (userPreset ("Mine"));
+
+    // The name of another preset in the same bank is refused.
+    label.setText ("Other", juce::sendNotificationSync);
+    EXPECT_EQ (label.getText(), "Mine");
+    EXPECT_TRUE (root().getChildFile ("User/Bank 1/Mine.torvanis").existsAsFile());
+
+    label.setText ("Renamed", juce::sendNotificationSync);
+    const auto renamed = root().getChildFile ("User/Bank 1/Renamed.torvanis");
+    EXPECT_TRUE (renamed.existsAsFile());
+    EXPECT_FALSE (root().getChildFile ("User/Bank 1/Mine.torvanis").exists());
+    EXPECT_EQ (manager().getCurrentPresetPath(), renamed.getFullPathName());
+    EXPECT_EQ (label.getText(), "Renamed");
+    EXPECT_EQ (productBar.getNameLabel().getText(), "Renamed");
+
+    productBar.getNameLabel().setText ("Other", juce::sendNotificationSync);
+    EXPECT_EQ (productBar.getNameLabel().getText(), "Renamed");
+    EXPECT_TRUE (renamed.existsAsFile());
+}
