@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh Debian 12 machine, builds the plug-in, installs
-# the VST3 and LV2 into the user's plug-in folders and renders the demo loop
-# through the plug-in.
+# the VST3 and LV2 into the user's plug-in folders and the factory presets into
+# the preset folder, and renders the demo loop through the plug-in.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +18,11 @@ cp -r "$artefacts/LV2/Torvanis Ravlok.lv2" "$HOME/.lv2/"
 echo "Installed: $HOME/.vst3/Torvanis Ravlok.vst3, $HOME/.lv2/Torvanis Ravlok.lv2"
 echo "Standalone: $artefacts/Standalone/Torvanis Ravlok"
 
+# The factory bank goes where the plug-in and the renderer look for presets.
+scripts/install-presets.sh
+preset_count=$(build/apps/render/ravlok-render --list-presets | wc -l)
+echo "Presets: $preset_count listed by build/apps/render/ravlok-render --list-presets"
+
 scripts/build-manual.sh --install
 
 mkdir -p out
@@ -28,4 +33,6 @@ build/apps/render/ravlok-render --demo --out out/demo-dry.wav \
 build/apps/render/ravlok-render --demo --out out/demo-processed.wav --report \
     --set paramPunch=60 --set paramBoost=40 --set paramBoostFrequency=20 --set paramBody=35 \
     --set paramHeat=40 --set paramHeatMode=Flame --set paramClip=50 --set paramWidth=65
-echo "Rendered out/demo-dry.wav (the loop as it goes in) and out/demo-processed.wav (through the plug-in)"
+build/apps/render/ravlok-render --demo --out out/demo-bus-glue.wav --preset "Factory/_03 Drum Bus/Bus Glue.torvanis"
+echo "Rendered out/demo-dry.wav (the loop as it goes in), out/demo-processed.wav (through the plug-in)"
+echo "and out/demo-bus-glue.wav (through the factory preset Bus Glue)"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The whole test suite: release build with every unit, renderer and host test,
-# formatting, and the unit tests again under AddressSanitizer + UBSan.
+# The whole test suite: formatting; a release build with every unit, renderer
+# and host test; the unit tests again under AddressSanitizer + UBSan; the MIDI
+# dispatch tests under ThreadSanitizer; bounded runs of the libFuzzer targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +30,25 @@ cmake --build build-asan -j"$jobs" --target ravlok_tests
 echo "== unit tests under AddressSanitizer + UBSan"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     build-asan/tests/ravlok_tests --gtest_brief=1
+
+echo "== ThreadSanitizer build of the unit tests"
+tsan="-fsanitize=thread -fno-omit-frame-pointer"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVLOK_HOST=OFF -DRAVLOK_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="$tsan" -DCMAKE_C_FLAGS="$tsan" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" \
+    -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=thread" "${launcher[@]}"
+cmake --build build-tsan -j"$jobs" --target ravlok_tests
+
+echo "== MIDI dispatch under ThreadSanitizer"
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/ravlok_tests --gtest_brief=1 --gtest_filter='MidiConcurrency*:MidiMapping*'
+
+echo "== libFuzzer targets (clang)"
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVLOK_FUZZ=ON -DRAVLOK_TESTS=OFF -DRAVLOK_BENCH=OFF -DRAVLOK_HOST=OFF \
+    -DRAVLOK_FUZZ_SECONDS="${RAVLOK_FUZZ_SECONDS:-30}" "${launcher[@]}"
+cmake --build build-fuzz -j"$jobs" --target ravlok_fuzz_state ravlok_fuzz_files
+ctest --test-dir build-fuzz -L fuzz --output-on-failure
 
 echo "== all tests (release)"
 cd build

@@ -16,18 +16,23 @@ bool parseNumber (const juce::String& text, double& value)
 
 juce::String RenderOptions::usage()
 {
-    return "usage: ravlok-render [--in FILE | --demo] --out FILE [--set ID=VALUE]...\n"
+    return "usage: ravlok-render [--in FILE | --demo] --out FILE [--preset FILE] [--set ID=VALUE]...\n"
            "                     [--block N] [--rate HZ] [--seconds S] [--float] [--report]\n"
            "       ravlok-render --list-params\n"
+           "       ravlok-render --list-presets\n"
            "\n"
            "  --in FILE        WAV or AIFF input (mono or stereo); the output keeps its rate and channels\n"
            "  --demo           a built-in drum loop (48 kHz stereo unless --rate), --seconds long (default 8)\n"
            "  --out FILE       output WAV, 24-bit unless --float; written completely, then moved into place\n"
+           "  --preset FILE    a preset (.torvanis) loaded before any --set, which then override it;\n"
+           "                   a relative path not found here is looked up in the preset folder\n"
            "  --set ID=VALUE   a parameter in its own units (dB, %, Hz), a choice by name or index,\n"
            "                   a switch as on/off/1/0; applied in the order given\n"
            "  --block N        block size (default 512)\n"
            "  --report         print input/output peak and RMS per channel, latency, rate and length as JSON\n"
-           "  --list-params    list the parameters as a host sees them\n";
+           "  --list-params    list the parameters as a host sees them\n"
+           "  --list-presets   list the presets of the preset folder as the preset bar does: id, then\n"
+           "                   the path relative to the preset folder (scripts/install-presets.sh fills it)\n";
 }
 
 bool RenderOptions::parse (const juce::StringArray& args, RenderOptions& options, juce::String& error)
@@ -60,6 +65,21 @@ bool RenderOptions::parse (const juce::StringArray& args, RenderOptions& options
             options.report = true;
         else if (arg == "--list-params")
             options.listParameters = true;
+        else if (arg == "--list-presets")
+            options.listPresets = true;
+        else if (arg == "--preset")
+        {
+            if (! needValue (i, arg, value))
+                return false;
+
+            if (value.trim().isEmpty())
+            {
+                error = "--preset needs a file name";
+                return false;
+            }
+
+            options.presetPath = value;
+        }
         else if (arg == "--in" || arg == "--out")
         {
             if (! needValue (i, arg, value))
@@ -135,7 +155,16 @@ bool RenderOptions::parse (const juce::StringArray& args, RenderOptions& options
         }
     }
 
-    if (options.showHelp || options.listParameters)
+    if (options.showHelp)
+        return true;
+
+    if (options.listParameters && options.listPresets)
+    {
+        error = "give only one of --list-params and --list-presets";
+        return false;
+    }
+
+    if (options.listParameters || options.listPresets)
         return true;
 
     if (options.useDemo == (options.inputFile != juce::File()))

@@ -8,6 +8,7 @@ struct RenderOptions
     juce::File inputFile;
     bool useDemo = false;
     juce::File outputFile;
+    juce::String presetPath; // as given; resolved when the render starts
     juce::StringPairArray settings; // parameter ID -> value text, applied in order
     juce::StringArray settingOrder;
     int blockSize = 512;
@@ -18,6 +19,7 @@ struct RenderOptions
     bool writeFloat = false;
     bool report = false;
     bool listParameters = false;
+    bool listPresets = false;
     bool showHelp = false;
 
     /** Parses argv-style arguments (without the program name). On failure

@@ -1,6 +1,8 @@
 #include "Renderer.h"
 
 #include "DemoLoop.h"
+#include "core/PluginFolders.h"
+#include "presets/PresetList.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -148,6 +150,43 @@ juce::AudioBuffer<float> Renderer::process (TorvanisRavlokAudioProcessor& proces
     return output;
 }
 
+juce::String Renderer::loadPreset (TorvanisRavlokAudioProcessor& processor, const juce::File& file)
+{
+    auto& manager = processor.getPresetManager();
+
+    if (file.isDirectory())
+        return file.getFullPathName() + " is a folder, not a preset file";
+
+    if (! file.existsAsFile())
+        return "no such file: " + file.getFullPathName();
+
+    if (! manager.isPresetFile (file))
+        return file.getFullPathName() + " is not a " + juce::String (PluginFolders::productName) + " preset (a ." + manager.getExtension()
+               + " file whose XML root is <" + processor.getPresetTag() + ">)";
+
+    // A fresh processor names the default file as current without loading it,
+    // and the manager skips the current file: forget it so that every file,
+    // the default included, really loads.
+    manager.setCurrentPresetPath ({});
+    manager.loadPreset (file);
+
+    if (manager.getCurrentPresetPath() != file.getFullPathName())
+        return "could not load " + file.getFullPathName();
+
+    return {};
+}
+
+juce::File Renderer::resolvePresetPath (const juce::String& path, const juce::File& presetRoot)
+{
+    const auto asGiven = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+
+    if (asGiven.exists() || juce::File::isAbsolutePath (path))
+        return asGiven;
+
+    const auto inRoot = presetRoot.getChildFile (path);
+    return inRoot.existsAsFile() ? inRoot : asGiven;
+}
+
 void Renderer::listParameters (TorvanisRavlokAudioProcessor& processor, std::ostream& out)
 {
     out << "index\tid\tname\trange\tdefault\tdefault text\n";
@@ -173,6 +212,19 @@ void Renderer::listParameters (TorvanisRavlokAudioProcessor& processor, std::ost
         out << (i + 1) << '\t' << p->getParameterID() << '\t' << p->getName (64) << '\t' << rangeText.trim() << '\t'
             << juce::String (defaultValue) << '\t' << p->getText (p->getDefaultValue(), 64) << '\n';
     }
+}
+
+bool Renderer::listPresets (TorvanisRavlokAudioProcessor& processor, std::ostream& out)
+{
+    auto& manager = processor.getPresetManager();
+    const auto root = manager.getPresetsFolder();
+    PresetList list;
+    manager.buildProductPresetList (list);
+
+    for (const auto& entry : list.entries)
+        out << entry.id << '\t' << juce::File (entry.path).getRelativePathFrom (root) << '\n';
+
+    return ! list.entries.empty();
 }
 
 juce::var Renderer::levelsToJson (const juce::AudioBuffer<float>& buffer)
@@ -206,6 +258,16 @@ int Renderer::run (const RenderOptions& options, std::ostream& out, std::ostream
     {
         listParameters (processor, out);
         return 0;
+    }
+
+    if (options.listPresets)
+    {
+        if (listPresets (processor, out))
+            return 0;
+
+        err << "no presets in " << processor.getPresetManager().getPresetsFolder().getFullPathName()
+            << " (scripts/install-presets.sh installs the factory bank there)\n";
+        return 1;
     }
 
     juce::AudioBuffer<float> input;
@@ -246,6 +308,18 @@ int Renderer::run (const RenderOptions& options, std::ostream& out, std::ostream
         sampleRate = reader->sampleRate;
         input.setSize ((int) reader->numChannels, (int) length);
         reader->read (&input, 0, (int) length, 0, true, true);
+    }
+
+    if (options.presetPath.isNotEmpty())
+    {
+        const auto file = resolvePresetPath (options.presetPath, processor.getPresetManager().getPresetsFolder());
+        const auto problem = loadPreset (processor, file);
+
+        if (problem.isNotEmpty())
+        {
+            err << "--preset: " << problem << "\n";
+            return 2;
+        }
     }
 
     for (const auto& id : options.settingOrder)

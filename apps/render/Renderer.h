@@ -22,11 +22,26 @@ public:
                                              double sampleRate, int blockSize,
                                              const std::function<void (double)>& progress = {});
 
+    /** Loads a preset file through the preset manager, as the preset bar does.
+        Returns an empty string on success, else a message naming the problem. */
+    static juce::String loadPreset (TorvanisRavlokAudioProcessor& processor, const juce::File& file);
+
+    /** The file a --preset argument names: the path as given (relative to the
+        working folder), or, when that does not exist and the path is relative,
+        the same path below the preset root, so that --list-presets output can
+        be passed straight back. */
+    static juce::File resolvePresetPath (const juce::String& path, const juce::File& presetRoot);
+
     static void listParameters (TorvanisRavlokAudioProcessor& processor, std::ostream& out);
+
+    /** Prints the product preset list of the preset root: id, tab, path
+        relative to the root. Returns false when no preset was found. */
+    static bool listPresets (TorvanisRavlokAudioProcessor& processor, std::ostream& out);
 
     /** Peak and RMS per channel in dBFS, as a JSON object. */
     static juce::var levelsToJson (const juce::AudioBuffer<float>& buffer);
 
-    /** The whole command: returns the process exit code (0 done, 1 I/O failure, 2 bad arguments). */
+    /** The whole command: returns the process exit code (0 done, 1 I/O failure or no presets to list,
+        2 bad arguments or unreadable input). */
     static int run (const RenderOptions& options, std::ostream& out, std::ostream& err);
 };

@@ -247,34 +247,9 @@ void QLXAudioProcessorBase::setPresetPath (const String& path, ValueTree& additi
     presetManager->setChanged (false);
 }
 
-bool QLXAudioProcessorBase::loadPresetThroughManager (const File& file)
-{
-    if (file == File() || ! file.existsAsFile() || ! file.hasFileExtension (presetManager->getExtension()))
-        return false;
-
-    const auto path = file.getFullPathName();
-
-    if (path == presetManager->getCurrentPresetPath())
-        return false;
-
-    const auto xml = QLXSafeXml::parseFile (file);
-
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (getPresetTag()))
-        return false;
-
-    loadPresetFile (path, false);
-
-    if (currentPresetPath != path)
-        return false;
-
-    presetManager->setCurrentPresetPath (path);
-    presetManager->setChanged (false);
-    return true;
-}
-
 void QLXAudioProcessorBase::sceneSelected (int scene, int group)
 {
-    loadPresetThroughManager (QLXSafeXml::absoluteFile (liveModel->getScenePreset (group, scene)));
+    presetManager->loadPreset (QLXSafeXml::absoluteFile (liveModel->getScenePreset (group, scene)));
 }
 
 //==============================================================================
@@ -403,7 +378,7 @@ void QLXAudioProcessorBase::runPostedRequests()
 
     if (preset != 0 && midiMappings->getMapping ((uint32) ((preset >> 32) & 0x7fffffff), (int) (preset & 0xffffffff), binding)
         && binding.type == QLXMidiMapping::typePreset)
-        loadPresetThroughManager (QLXSafeXml::absoluteFile (binding.data1));
+        presetManager->loadPreset (QLXSafeXml::absoluteFile (binding.data1));
 }
 
 } // namespace juce

@@ -84,13 +84,6 @@ public:
     int getCurrentBlockSize() const noexcept { return currentBlockSize; }
 
 protected:
-    /** Loads a preset file for a Live scene or a MIDI preset binding, with the
-        preset manager's own checks: an existing file (not a folder) with the
-        preset extension, a document that parses with this product's root tag,
-        and not the current preset. The preset manager's loadPreset replaces
-        this once it exists. Message thread only. */
-    bool loadPresetThroughManager (const File& file);
-
     String currentPresetPath;
     std::atomic<float> inputPeak { 0.0f }, outputPeak { 0.0f };
     double currentSampleRate = 44100.0;

@@ -1,5 +1,7 @@
 #include "PresetListBuilder.h"
 
+#include "../core/QLXSafeXml.h"
+
 #include "PresetManagerModel.h"
 
 #include <algorithm>
@@ -139,7 +141,7 @@ int PresetListBuilder::fileSortKey (const juce::File& file) const
     if (! file.hasFileExtension (model.getExtension()) || file.getSize() > PresetManagerModel::maxPresetFileBytes)
         return 0;
 
-    if (const auto xml = juce::XmlDocument::parse (file))
+    if (const auto xml = juce::QLXSafeXml::parseFile (file))
         return xml->getIntAttribute ("order", 0);
 
     return 0;

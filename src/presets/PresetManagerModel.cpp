@@ -1,5 +1,7 @@
 #include "PresetManagerModel.h"
 
+#include "../core/QLXSafeXml.h"
+
 #include "../core/PluginFolders.h"
 #include "AtomicFileWriter.h"
 #include "PresetListBuilder.h"
@@ -65,7 +67,7 @@ std::unique_ptr<juce::XmlElement> PresetManagerModel::parseWithExtension (const 
     if (file.getSize() > maxPresetFileBytes)
         return nullptr;
 
-    return juce::XmlDocument::parse (file);
+    return juce::QLXSafeXml::parseFile (file);
 }
 
 bool PresetManagerModel::isPresetFile (const juce::File& file) const

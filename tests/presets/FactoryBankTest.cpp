@@ -1,6 +1,7 @@
+#include "DemoLoop.h"
 #include "PresetTestFixture.h"
+#include "Renderer.h"
 #include "presets/PresetListBuilder.h"
-#include "support/DrumLoop.h"
 #include "support/TestSignals.h"
 
 #include <cmath>
@@ -42,22 +43,20 @@ double stereoRms (const juce::AudioBuffer<float>& buffer)
     return std::sqrt (sum / buffer.getNumChannels());
 }
 
-/** Renders the drum loop through a fresh processor after loading the preset
-    through the preset manager. */
+juce::AudioBuffer<float> demoLoop() { return DemoLoop::render (sampleRate, loopSeconds); }
+
+/** Renders the demo loop through a fresh processor after loading the preset
+    through the preset manager, as `ravlok-render --demo --preset` does: the
+    latency is compensated, so a preset that only delays the signal does not
+    pass for a different sound. */
 juce::AudioBuffer<float> render (const juce::File& preset)
 {
     TorvanisRavlokAudioProcessor processor;
-    processor.prepareToPlay (sampleRate, blockSize);
-
-    // A fresh processor already names the default file as current; forget it
-    // so that the default, too, really goes through a load.
-    processor.getPresetManager().setCurrentPresetPath ({});
-    processor.getPresetManager().loadPreset (preset);
+    const auto problem = Renderer::loadPreset (processor, preset);
+    EXPECT_TRUE (problem.isEmpty()) << problem;
     EXPECT_EQ (processor.getPresetManager().getCurrentPresetPath(), preset.getFullPathName());
 
-    auto buffer = DrumLoop::make (sampleRate, loopSeconds);
-    TestSignals::processInBlocks (processor, buffer, blockSize);
-    return buffer;
+    return Renderer::process (processor, demoLoop(), sampleRate, blockSize);
 }
 
 struct Levels
@@ -155,30 +154,39 @@ TEST_F (FactoryBank, DefaultHoldsTheParameterDefaultsAndIsListedFirst)
     EXPECT_EQ ((int) list.entries.size(), shippedFactoryFiles().size() + 1);
 }
 
-TEST_F (FactoryBank, TheDrumLoopIsDeterministicAndHasHeadroom)
+TEST_F (FactoryBank, TheDemoLoopHasWhatThePresetsWorkOn)
 {
-    const auto a = DrumLoop::make (sampleRate, loopSeconds);
-    const auto b = DrumLoop::make (sampleRate, loopSeconds);
-    const auto levels = measure (a);
+    const auto loop = demoLoop();
+    const auto levels = measure (loop);
 
-    EXPECT_NEAR (levels.peak, 0.5f, 1.0e-6f);
+    ASSERT_TRUE (levels.finite);
+    EXPECT_LT (levels.peak, juce::Decibels::decibelsToGain (-2.0f)); // headroom for presets that add level
     EXPECT_GT (levels.rms, 0.03);
 
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < a.getNumSamples(); i += 97)
-            ASSERT_EQ (a.getSample (c, i), b.getSample (c, i));
-
     // Stereo, so that width settings have something to work on.
-    const auto side = [&a]
+    double side = 0.0;
+
+    for (int i = 0; i < loop.getNumSamples(); ++i)
+        side += std::pow (loop.getSample (0, i) - loop.getSample (1, i), 2.0);
+
+    EXPECT_GT (TestSignals::gainDb (std::sqrt (side / loop.getNumSamples()), levels.rms), -40.0);
+
+    // Lows from the kick and highs from the hats, each within 20 dB of the whole.
+    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    const std::pair<const char*, Coefficients::Ptr> bands[] = { { "low", Coefficients::makeLowPass (sampleRate, 120.0f) },
+                                                                { "high", Coefficients::makeHighPass (sampleRate, 6000.0f) } };
+
+    for (const auto& [name, coefficients] : bands)
     {
-        double sum = 0.0;
+        juce::dsp::IIR::Filter<float> filter (coefficients);
+        auto band = loop;
+        auto* data = band.getWritePointer (0);
 
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            sum += std::pow (a.getSample (0, i) - a.getSample (1, i), 2.0);
+        for (int i = 0; i < band.getNumSamples(); ++i)
+            data[i] = filter.processSample (data[i]);
 
-        return std::sqrt (sum / a.getNumSamples());
-    }();
-    EXPECT_GT (side, 0.005);
+        EXPECT_GT (TestSignals::gainDb (TestSignals::rms (data, band.getNumSamples()), levels.rms), -20.0) << name;
+    }
 }
 
 //==============================================================================
@@ -190,7 +198,7 @@ struct FactoryPresetSound : FactoryBank,
 
 TEST_P (FactoryPresetSound, StaysCleanLevelledAndAudiblyItsOwn)
 {
-    const auto input = DrumLoop::make (sampleRate, loopSeconds);
+    const auto input = demoLoop();
     const auto inputRms = stereoRms (input);
     const auto reference = render (manager().getDefaultPresetFile());
     const auto output = render (root().getChildFile (GetParam()));
@@ -239,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P (Shipped, FactoryPresetSound, ::testing::ValuesIn (fact
 
 TEST_F (FactoryBank, DefaultRenderIsCleanAndUnity)
 {
-    const auto input = DrumLoop::make (sampleRate, loopSeconds);
+    const auto input = demoLoop();
     const auto levels = measure (render (manager().getDefaultPresetFile()));
 
     ASSERT_TRUE (levels.finite);

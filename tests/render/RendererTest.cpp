@@ -1,6 +1,7 @@
 #include "Renderer.h"
 #include "DemoLoop.h"
 #include "RenderOptions.h"
+#include "presets/PresetTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@ TEST (RendererOptions, RejectsWhatCannotBeRendered)
         "--demo --out x.wav --set paramMix", // no value
         "--demo --out x.wav --bogus", // unknown flag
         "--in a.wav --out x.wav --rate 44100", // the file's rate is kept
+        "--demo --out x.wav --preset", // no preset file
+        "--list-params --list-presets", // two lists at once
     };
 
     for (const auto* line : badCommandLines)
@@ -158,4 +161,154 @@ TEST (DemoLoop, IsDeterministicStereoAndHeadroomed)
     const auto peak = juce::jmax (a.getMagnitude (0, 0, a.getNumSamples()), a.getMagnitude (1, 0, a.getNumSamples()));
     EXPECT_LT (peak, 0.8f);
     EXPECT_GT (peak, 0.4f);
+}
+
+//==============================================================================
+/** The renderer with its preset root in a temporary folder. */
+struct RendererPresets : PresetTestFixture
+{
+    struct Result
+    {
+        int exitCode = -1;
+        juce::String out, err;
+        juce::AudioBuffer<float> audio;
+    };
+
+    /** Runs the whole command with a one-second demo loop into a float WAV and reads it back. */
+    Result render (juce::StringArray args)
+    {
+        const auto wav = base.getNonexistentChildFile ("render", ".wav", false);
+        args.addArray ({ "--demo", "--seconds", "1", "--float", "--out", wav.getFullPathName() });
+
+        RenderOptions options;
+        juce::String error;
+        EXPECT_TRUE (RenderOptions::parse (args, options, error)) << error;
+
+        Result result;
+        std::ostringstream stdoutText, stderrText;
+        result.exitCode = Renderer::run (options, stdoutText, stderrText);
+        result.out = stdoutText.str();
+        result.err = stderrText.str();
+
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+
+        if (std::unique_ptr<juce::AudioFormatReader> reader { formats.createReaderFor (wav) })
+        {
+            result.audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+            reader->read (&result.audio, 0, result.audio.getNumSamples(), 0, true, true);
+        }
+
+        wav.deleteFile();
+        return result;
+    }
+
+    static float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+            return INFINITY;
+
+        float largest = 0.0f;
+
+        for (int c = 0; c < a.getNumChannels(); ++c)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                largest = juce::jmax (largest, std::abs (a.getSample (c, i) - b.getSample (c, i)));
+
+        return largest;
+    }
+};
+
+TEST_F (RendererPresets, APresetIsAppliedAndSetOverridesIt)
+{
+    const auto preset = writePreset (base.getChildFile ("elsewhere/Crunch.torvanis"),
+                                     { { "paramHeat", 60.0f }, { "paramHeatMode", 3.0f }, { "paramMix", 70.0f }, { "paramOut", -4.0f } });
+
+    const auto fromPreset = render ({ "--preset", preset.getFullPathName() });
+    const auto overridden = render ({ "--preset", preset.getFullPathName(), "--set", "paramMix=30" });
+    const auto byHand = render ({ "--set", "paramHeat=60", "--set", "paramHeatMode=Pyro", "--set", "paramOut=-4", "--set", "paramMix=30" });
+    const auto plain = render ({});
+
+    for (const auto* result : { &fromPreset, &overridden, &byHand, &plain })
+    {
+        ASSERT_EQ (result->exitCode, 0) << result->err;
+        ASSERT_EQ (result->audio.getNumSamples(), 48000);
+    }
+
+    // The preset's settings reach the audio, and a later --set wins over the preset's value.
+    EXPECT_EQ (largestDifference (overridden.audio, byHand.audio), 0.0f);
+    EXPECT_GT (largestDifference (fromPreset.audio, plain.audio), 0.01f);
+    EXPECT_GT (largestDifference (fromPreset.audio, overridden.audio), 0.01f);
+}
+
+TEST_F (RendererPresets, AFileThatIsNotAPresetIsAnErrorAndWritesNothing)
+{
+    const auto garbage = base.getChildFile ("garbage.torvanis");
+    ASSERT_TRUE (garbage.replaceWithText ("<torvanis_ravlok><PARAM id="));
+
+    struct Case
+    {
+        const char* what;
+        juce::File file;
+    };
+
+    const Case cases[] = {
+        { "missing", base.getChildFile ("missing.torvanis") },
+        { "malformed XML", garbage },
+        { "another root tag", writePreset (base.getChildFile ("foreign.torvanis"), {}, {}, "some_other_plugin") },
+        { "another extension", writePreset (base.getChildFile ("renamed.xml"), { { "paramHeat", 50.0f } }) },
+        { "a folder", base },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto out = base.getChildFile ("never.wav");
+        RenderOptions options;
+        juce::String error;
+        ASSERT_TRUE (RenderOptions::parse ({ "--demo", "--seconds", "0.1", "--out", out.getFullPathName(), "--preset", c.file.getFullPathName() },
+                                           options, error));
+
+        std::ostringstream stdoutText, stderrText;
+        EXPECT_EQ (Renderer::run (options, stdoutText, stderrText), 2) << c.what;
+        EXPECT_TRUE (juce::String (stderrText.str()).contains (c.file.getFileName())) << c.what << ": " << stderrText.str();
+        EXPECT_FALSE (out.exists()) << c.what;
+    }
+}
+
+TEST_F (RendererPresets, ListsTheProductListAndTakesItsPathsBack)
+{
+    RenderOptions options;
+    juce::String error;
+    ASSERT_TRUE (RenderOptions::parse ({ "--list-presets" }, options, error)) << error;
+
+    {
+        std::ostringstream stdoutText, stderrText;
+        EXPECT_EQ (Renderer::run (options, stdoutText, stderrText), 1) << "an empty preset root is reported";
+        EXPECT_TRUE (stdoutText.str().empty());
+        EXPECT_TRUE (juce::String (stderrText.str()).contains (root().getFullPathName()));
+    }
+
+    writePreset (manager().getDefaultPresetFile());
+    writePreset (root().getChildFile ("Factory/_02 Snare/Crack.torvanis"), { { "paramPunch", 40.0f } }, factoryAttributes());
+    writePreset (root().getChildFile ("Factory/_01 Kick/Kick 10.torvanis"), {}, factoryAttributes());
+    writePreset (root().getChildFile ("Factory/_01 Kick/Kick 2.torvanis"), {}, factoryAttributes());
+    writePreset (root().getChildFile ("User/Mine/Bus.torvanis"));
+    writePreset (root().getChildFile ("User/Mine/Notes.xml"));
+
+    std::ostringstream stdoutText, stderrText;
+    ASSERT_EQ (Renderer::run (options, stdoutText, stderrText), 0) << stderrText.str();
+    EXPECT_EQ (juce::String (stdoutText.str()), "1\tDefault.torvanis\n"
+                                                "2\tFactory/_01 Kick/Kick 2.torvanis\n"
+                                                "3\tFactory/_01 Kick/Kick 10.torvanis\n"
+                                                "4\tFactory/_02 Snare/Crack.torvanis\n"
+                                                "5\tUser/Mine/Bus.torvanis\n");
+
+    // A listed path, relative to the preset root, names the file for --preset.
+    EXPECT_EQ (Renderer::resolvePresetPath ("Factory/_02 Snare/Crack.torvanis", root()), root().getChildFile ("Factory/_02 Snare/Crack.torvanis"));
+    EXPECT_EQ (Renderer::resolvePresetPath ("Factory/_02 Snare/None.torvanis", root()),
+               juce::File::getCurrentWorkingDirectory().getChildFile ("Factory/_02 Snare/None.torvanis"));
+
+    const auto listed = render ({ "--preset", "Factory/_02 Snare/Crack.torvanis" });
+    const auto byHand = render ({ "--set", "paramPunch=40" });
+    ASSERT_EQ (listed.exitCode, 0) << listed.err;
+    EXPECT_EQ (largestDifference (listed.audio, byHand.audio), 0.0f);
 }

@@ -1,0 +1,264 @@
+#include "TorvanisPresetMenuComponent.h"
+
+#include "../editor/resources/RavlokImages.h"
+#include "PresetDialogs.h"
+#include "PresetPopups.h"
+
+namespace
+{
+void setFaces (juce::ImageButton& button, const juce::Image& normal, const juce::Image& over)
+{
+    button.setImages (false, true, true, normal, 1.0f, juce::Colours::transparentBlack, over, 1.0f,
+                      juce::Colours::transparentBlack, over, 1.0f, juce::Colours::transparentBlack);
+}
+
+/** One half of the arrows picture: the previous button shows the top half, the next button the bottom half. */
+juce::Image half (const juce::Image& arrows, bool top)
+{
+    if (! arrows.isValid())
+        return {};
+
+    const auto height = arrows.getHeight() / 2;
+    return arrows.getClippedImage ({ 0, top ? 0 : height, arrows.getWidth(), height });
+}
+} // namespace
+
+TorvanisPresetMenuComponent::TorvanisPresetMenuComponent (PresetManagerModel& modelToUse) :
+    model (modelToUse)
+{
+    using namespace RavlokImages;
+    setFaces (loadButton, decode (presetLoadNormal()), decode (presetLoadOver()));
+    setFaces (saveButton, decode (presetSaveNormal()), decode (presetSaveOver()));
+
+    const auto arrows = decode (presetArrowsNormal());
+    const auto arrowsOver = decode (presetArrowsOver());
+    setFaces (previousButton, half (arrows, true), half (arrowsOver, true));
+    setFaces (nextButton, half (arrows, false), half (arrowsOver, false));
+
+    nameLabel.setJustificationType (juce::Justification::centred);
+    // A single click opens the list, so the name is not edited in place;
+    // renaming stays reachable through the label listener for subclasses.
+    nameLabel.setEditable (false, false, true);
+    nameLabel.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    nameLabel.setFont (nameFont);
+
+    for (auto* child : std::initializer_list<juce::Component*> { &nameLabel, &loadButton, &saveButton, &previousButton, &nextButton })
+        addAndMakeVisible (child);
+
+    for (auto* button : { &loadButton, &saveButton, &previousButton, &nextButton })
+        button->addListener (this);
+
+    nameLabel.addListener (this);
+    nameLabel.addMouseListener (this, false);
+    model.addListener (this);
+
+    rebuildPresetList();
+    showPresetName (model.getCurrentPresetPath());
+    startTimer (33);
+}
+
+TorvanisPresetMenuComponent::~TorvanisPresetMenuComponent()
+{
+    stopTimer();
+    PresetPopups::get().dismiss (this);
+    PresetDialogs::dismissDialogs (model);
+    model.removeListener (this);
+    nameLabel.removeMouseListener (this);
+    nameLabel.removeListener (this);
+
+    for (auto* button : { &loadButton, &saveButton, &previousButton, &nextButton })
+        button->removeListener (this);
+}
+
+void TorvanisPresetMenuComponent::rebuildPresetList()
+{
+    model.buildProductPresetList (list);
+}
+
+void TorvanisPresetMenuComponent::showPresetMenu()
+{
+    rebuildPresetList();
+
+    juce::Component::SafePointer<TorvanisPresetMenuComponent> safeThis (this);
+    PresetPopups::get().showMenu (this, list.menu, juce::PopupMenu::Options().withTargetComponent (&nameLabel).withMinimumWidth (175),
+                                  [safeThis] (int id)
+                                  {
+                                      auto* self = safeThis.getComponent();
+
+                                      if (self == nullptr || id == 0)
+                                          return;
+
+                                      const auto path = self->list.getPathOf (id);
+
+                                      if (juce::File::isAbsolutePath (path))
+                                          self->model.loadPreset (juce::File (path));
+                                  });
+}
+
+void TorvanisPresetMenuComponent::showSaveMenu()
+{
+    saveMenu.clear();
+
+    if (! currentPresetIsFactory())
+        saveMenu.addItem (overwriteItemId, "Overwrite current preset");
+
+    saveMenu.addItem (saveAsNewItemId, "Save as new preset...");
+
+    juce::Component::SafePointer<TorvanisPresetMenuComponent> safeThis (this);
+    PresetPopups::get().showMenu (this, saveMenu, juce::PopupMenu::Options().withTargetComponent (&saveButton).withMinimumWidth (195),
+                                  [safeThis] (int id)
+                                  {
+                                      auto* self = safeThis.getComponent();
+
+                                      if (self == nullptr)
+                                          return;
+
+                                      if (id == overwriteItemId)
+                                          self->confirmOverwrite();
+                                      else if (id == saveAsNewItemId)
+                                          self->showNewPresetDialog();
+                                  });
+}
+
+void TorvanisPresetMenuComponent::confirmOverwrite()
+{
+    PresetDialog dialog;
+    dialog.title = "OVERWRITE PRESET";
+    dialog.message = "Are you sure you want to overwrite current preset?";
+    dialog.buttons = { { "NO", 0, juce::KeyPress (juce::KeyPress::escapeKey) }, { "YES", 1, juce::KeyPress (juce::KeyPress::returnKey) } };
+
+    juce::Component::SafePointer<TorvanisPresetMenuComponent> safeThis (this);
+    PresetPopups::get().showDialog (this, dialog, [safeThis] (const PresetDialogAnswer& answer)
+                                    {
+                                        auto* self = safeThis.getComponent();
+
+                                        if (self == nullptr || answer.result != 1)
+                                            return;
+
+                                        if (self->model.overwriteCurrentPreset())
+                                            self->setNameItalic (false); });
+}
+
+void TorvanisPresetMenuComponent::showNewPresetDialog()
+{
+    PresetDialog dialog;
+    dialog.title = "NEW PRESET";
+    dialog.comboName = "bank_name";
+    dialog.comboLabel = "bank";
+    dialog.comboItems = model.getUserBanks();
+    dialog.comboTextWhenEmpty = "Bank 1";
+    dialog.editorName = "preset_name";
+    dialog.editorLabel = "preset";
+    dialog.editorText = "New Preset";
+    dialog.buttons = { { "CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey) }, { "SAVE", 1, juce::KeyPress (juce::KeyPress::returnKey) } };
+
+    juce::Component::SafePointer<TorvanisPresetMenuComponent> safeThis (this);
+    PresetPopups::get().showDialog (this, dialog, [safeThis] (const PresetDialogAnswer& answer)
+                                    {
+                                        auto* self = safeThis.getComponent();
+
+                                        if (self == nullptr || answer.result != 1)
+                                            return;
+
+                                        if (self->model.saveNewPreset (answer.comboText, answer.editorText))
+                                            self->rebuildPresetList(); });
+}
+
+void TorvanisPresetMenuComponent::setScale (float newScale)
+{
+    const auto changed = ! juce::approximatelyEqual (newScale, scale);
+    QLXComponentBase::setScale (newScale);
+
+    if (changed)
+        resized();
+}
+
+void TorvanisPresetMenuComponent::resized()
+{
+    // A plain row; products replace it with their own layout.
+    auto area = getLocalBounds();
+    const auto buttonWidth = area.getHeight();
+    loadButton.setBounds (area.removeFromLeft (buttonWidth));
+    saveButton.setBounds (area.removeFromLeft (buttonWidth));
+    auto arrows = area.removeFromRight (buttonWidth);
+    previousButton.setBounds (arrows.removeFromTop (arrows.getHeight() / 2));
+    nextButton.setBounds (arrows);
+    nameLabel.setBounds (area);
+    setNameFontHeight ((float) getWidth() * 0.06f);
+}
+
+void TorvanisPresetMenuComponent::setNameFontHeight (float height)
+{
+    nameFont.setHeight (juce::jlimit (0.1f, 10000.0f, height));
+    nameLabel.setFont (nameFont);
+}
+
+void TorvanisPresetMenuComponent::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == &nameLabel)
+        showPresetMenu();
+}
+
+void TorvanisPresetMenuComponent::buttonClicked (juce::Button* button)
+{
+    if (button == &loadButton)
+        PresetDialogs::showLoadDialog (model);
+    else if (button == &saveButton)
+        showSaveMenu();
+    else if (button == &previousButton)
+        model.loadPrevious (list);
+    else if (button == &nextButton)
+        model.loadNext (list);
+}
+
+void TorvanisPresetMenuComponent::labelTextChanged (juce::Label* label)
+{
+    if (label != &nameLabel)
+        return;
+
+    model.renameCurrentPreset (nameLabel.getText());
+
+    // A refused rename must not leave the typed name on show.
+    showPresetName (model.getCurrentPresetPath());
+}
+
+void TorvanisPresetMenuComponent::presetLoaded (const juce::String& path)
+{
+    showPresetName (path);
+    setNameItalic (false);
+}
+
+void TorvanisPresetMenuComponent::showPresetName (const juce::String& path)
+{
+    const auto file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    nameLabel.setText (file.getFileNameWithoutExtension(), juce::dontSendNotification);
+}
+
+bool TorvanisPresetMenuComponent::currentPresetIsFactory()
+{
+    // Reading the preset file on every tick would be wasteful: it is looked
+    // at again only when the current path changes.
+    const auto path = model.getCurrentPresetPath();
+
+    if (path != factoryCheckedPath)
+    {
+        factoryCheckedPath = path;
+        currentIsFactory = juce::File::isAbsolutePath (path) && model.isFactoryPreset (juce::File (path));
+    }
+
+    return currentIsFactory;
+}
+
+void TorvanisPresetMenuComponent::setNameItalic (bool italic)
+{
+    if (nameFont.isItalic() == italic)
+        return;
+
+    nameFont = nameFont.withStyle (italic ? juce::Font::italic : juce::Font::plain);
+    nameLabel.setFont (nameFont);
+}
+
+void TorvanisPresetMenuComponent::timerCallback()
+{
+    setNameItalic (model.isChanged() && ! currentPresetIsFactory());
+}

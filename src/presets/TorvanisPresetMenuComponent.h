@@ -1,0 +1,77 @@
+#pragma once
+
+#include "../editor/QLXComponentBase.h"
+#include "../editor/QLXLabel.h"
+#include "PresetList.h"
+#include "PresetManagerModel.h"
+
+/** The product preset bar: load and save buttons, the current preset's name,
+    which opens the preset list, and previous / next buttons. Subclasses
+    replace the layout.
+
+    The model must outlive the bar; its dialogs close with it. */
+class TorvanisPresetMenuComponent : public juce::QLXComponentBase,
+                                    public juce::Button::Listener,
+                                    public PresetManagerModel::Listener,
+                                    public juce::Label::Listener,
+                                    public juce::Timer
+{
+public:
+    explicit TorvanisPresetMenuComponent (PresetManagerModel&);
+    ~TorvanisPresetMenuComponent() override;
+
+    juce::Label& getNameLabel() noexcept { return nameLabel; }
+    juce::ImageButton& getLoadButton() noexcept { return loadButton; }
+    juce::ImageButton& getSaveButton() noexcept { return saveButton; }
+    juce::ImageButton& getPreviousButton() noexcept { return previousButton; }
+    juce::ImageButton& getNextButton() noexcept { return nextButton; }
+
+    const PresetList& getPresetList() const noexcept { return list; }
+    void rebuildPresetList();
+
+    /** The preset list as a menu; the chosen preset is loaded. */
+    void showPresetMenu();
+    /** "Overwrite current preset" (not for factory presets) and "Save as new preset...". */
+    void showSaveMenu();
+    /** The "OVERWRITE PRESET" confirmation. */
+    void confirmOverwrite();
+    /** The "NEW PRESET" dialog. */
+    void showNewPresetDialog();
+
+    void setScale (float newScale) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
+
+    void buttonClicked (juce::Button*) override;
+    void labelTextChanged (juce::Label*) override;
+    void presetLoaded (const juce::String& path) override;
+    void timerCallback() override;
+
+    enum SaveMenuItems
+    {
+        overwriteItemId = 1,
+        saveAsNewItemId = 2
+    };
+
+protected:
+    /** The name font at a height, keeping its current style. */
+    void setNameFontHeight (float height);
+
+    juce::QLXLabel nameLabel;
+    juce::Font nameFont;
+    juce::ImageButton loadButton { "load" }, saveButton { "save" }, previousButton { "prev" }, nextButton { "next" };
+
+private:
+    void showPresetName (const juce::String& path);
+    void setNameItalic (bool italic);
+    bool currentPresetIsFactory();
+
+    PresetManagerModel& model;
+    PresetList list;
+    juce::PopupMenu saveMenu;
+
+    juce::String factoryCheckedPath;
+    bool currentIsFactory = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvanisPresetMenuComponent)
+};
