@@ -1,5 +1,6 @@
 #include "QLXAudioProcessorEditorBase.h"
 
+#include "../presets/PresetDialogs.h"
 #include "RavlokHelpMenu.h"
 
 namespace juce
@@ -21,6 +22,7 @@ QLXAudioProcessorEditorBase::QLXAudioProcessorEditorBase (QLXAudioProcessorBase&
     { setupQLXButton (b, parent, normal, over, down); };
 
     mainContainer.setDesignSize (designWidth, designHeight, topBarHeight);
+    topBar.addAndMakeVisible (presetBar);
 
     popupLook.setColour (PopupMenu::backgroundColourId, Colour (0xDC2A2A2A));
     popupLook.setColour (PopupMenu::highlightedBackgroundColourId, Colour (0xFF464646));
@@ -50,6 +52,8 @@ QLXAudioProcessorEditorBase::QLXAudioProcessorEditorBase (QLXAudioProcessorBase&
 
 QLXAudioProcessorEditorBase::~QLXAudioProcessorEditorBase()
 {
+    // An open preset dialog would outlive the looks it borrows from the preset bar.
+    PresetDialogs::dismissDialogs (processorBase.getPresetManager());
     stopTimer();
     sizeSelector.onChange = nullptr;
     sizeSelector.setLookAndFeel (nullptr);
@@ -138,8 +142,31 @@ void QLXAudioProcessorEditorBase::setDesignSize (int width, int height, int topB
     mainContainer.setDesignSize (width, height, topBarHeightToUse);
 }
 
-void QLXAudioProcessorEditorBase::presetMenuAction (PresetAction)
+void QLXAudioProcessorEditorBase::presetMenuAction (PresetAction action)
 {
+    auto& model = processorBase.getPresetManager();
+
+    switch (action)
+    {
+        case PresetAction::load:
+            PresetDialogs::showLoadDialog (model);
+            break;
+        case PresetAction::deleteCurrent:
+            PresetDialogs::confirmAndDeleteCurrentPreset (model, &presetBar.getDialogLookAndFeel());
+            break;
+        case PresetAction::import:
+            PresetDialogs::importPresetsFromFolder (model, &presetBar.getDialogLookAndFeel(),
+                                                    &presetBar.getComboLookAndFeel(),
+                                                    [safeThis = SafePointer<QLXAudioProcessorEditorBase> (this)]
+                                                    {
+                                                        if (safeThis != nullptr)
+                                                            safeThis->presetBar.rebuildPresetList();
+                                                    });
+            break;
+        case PresetAction::openFolder:
+            PresetDialogs::revealPresetFolder (model);
+            break;
+    }
 }
 
 ValueTree QLXAudioProcessorEditorBase::getGuiSettings()

@@ -4,6 +4,7 @@
 #include "../core/QLXAudioProcessorBase.h"
 #include "../midi/QLXMidiLearnComponent.h"
 #include "../midi/QLXMidiMappingsComponent.h"
+#include "../presets/PresetMenuComponent.h"
 #include "AboutComponent.h"
 #include "ContextualHelpManager.h"
 #include "PopupMenuLookAndFeel.h"
@@ -87,6 +88,7 @@ public:
     QLXComponentBase& getTopBar() noexcept { return topBar; }
     QLXViewContainerComponent& getViewContainer() noexcept { return viewContainer; }
     QLXMainContainerComponent& getMainContainer() noexcept { return mainContainer; }
+    PresetMenuComponent& getFrameworkPresetBar() noexcept { return presetBar; }
     QLX::PopupMenuLookAndFeel& getPopupLook() noexcept { return popupLook; }
     BubbleMessageComponent& getHelpBubble() noexcept { return helpBubble; }
 
@@ -134,6 +136,7 @@ protected:
     QLXComponentBase topBar;
     QLXViewContainerComponent viewContainer;
     QLXMainContainerComponent mainContainer { topBar, viewContainer };
+    PresetMenuComponent presetBar { processorBase.getPresetManager() };
 
     String companyName, productName, version;
     AboutComponent aboutPanel;

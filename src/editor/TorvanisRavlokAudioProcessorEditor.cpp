@@ -170,7 +170,8 @@ TorvanisRavlokAudioProcessorEditor::TorvanisRavlokAudioProcessorEditor (Torvanis
     welcomeView (RavlokImages::decode (RavlokImages::welcomeOverlay()), RavlokImages::decode (RavlokImages::welcomeToggleOff()),
                  RavlokImages::decode (RavlokImages::welcomeToggleOn())),
     inputLamp (RavlokImages::decode (RavlokImages::clipLampLit()), RavlokImages::decode (RavlokImages::clipLampUnlit())),
-    outputLamp (RavlokImages::decode (RavlokImages::clipLampLit()), RavlokImages::decode (RavlokImages::clipLampUnlit()))
+    outputLamp (RavlokImages::decode (RavlokImages::clipLampLit()), RavlokImages::decode (RavlokImages::clipLampUnlit())),
+    productPresetBar (p.getPresetManager())
 {
     static_assert (std::size (sliderLayouts) == std::tuple_size<decltype (sliders)>::value,
                    "one slider per layout entry");
@@ -380,7 +381,7 @@ void TorvanisRavlokAudioProcessorEditor::initializeComponents()
     helpLine.attach (modeSelectors[1], RavlokHelpTexts::forParameter (id::paramHeatMode));
     helpLine.attach (backgroundImage, {});
 
-    // The product preset bar goes on top of the panel here.
+    view.addAndMakeVisible (productPresetBar);
 }
 
 void TorvanisRavlokAudioProcessorEditor::createAttachments()
@@ -506,6 +507,7 @@ void TorvanisRavlokAudioProcessorEditor::resized()
     place (helpButton, helpButtonBounds);
     place (logoButton, logoButtonBounds);
     place (helpLabel, helpLabelBounds);
+    place (productPresetBar, { 1605, 0, 620, 120 });
     place (inputLamp, { -49, 188, 196, 196 });
     place (outputLamp, { 2088, 188, 196, 196 });
     for (auto* lamp : { &inputLamp, &outputLamp })

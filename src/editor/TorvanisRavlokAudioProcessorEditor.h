@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../presets/TorvanisRavlokPresetMenuComponent.h"
 #include "ClippingIndicatorComponent.h"
 #include "FilmstripComponent.h"
 #include "QLXAudioProcessorEditorBase.h"
@@ -85,6 +86,7 @@ public:
     juce::ImageComponent& getWidthTrack() noexcept { return widthTrackImage; }
     juce::ImageComponent& getBackground() noexcept { return backgroundImage; }
     juce::Label& getHelpLabel() noexcept { return helpLabel; }
+    TorvanisRavlokPresetMenuComponent& getPresetBar() noexcept { return productPresetBar; }
     juce::WelcomeViewComponent& getWelcomeView() noexcept { return welcomeView; }
     QLX::ClippingIndicatorComponent& getInputLamp() noexcept { return inputLamp; }
     QLX::ClippingIndicatorComponent& getOutputLamp() noexcept { return outputLamp; }
@@ -142,6 +144,7 @@ private:
 
     juce::Label helpLabel;
     RavlokHelpLine helpLine { helpLabel };
+    TorvanisRavlokPresetMenuComponent productPresetBar;
     juce::PopupMenu helpMenu;
 
     std::vector<std::unique_ptr<juce::QLXSlider::SliderAttachment>> sliderAttachments;

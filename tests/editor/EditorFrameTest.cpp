@@ -134,6 +134,9 @@ TEST_F (EditorFixture, ChoosingASizeResizesAndRescalesEveryChild)
         EXPECT_FLOAT_EQ (e.getModeSelector (2).getScale(), e.getScale());
         EXPECT_EQ (e.getOutputMeter().getBounds(), scaledDesign ({ 2050, 247, 272, 852 }));
         EXPECT_EQ (e.getHelpLabel().getBounds(), scaledDesign ({ 0, 1478, 2234, 40 }));
+        EXPECT_EQ (e.getPresetBar().getBounds(), scaledDesign ({ 1605, 0, 620, 120 }));
+        EXPECT_FLOAT_EQ (e.getPresetBar().getScale(), e.getScale());
+        EXPECT_EQ (e.getInputLamp().getBounds(), scaledDesign ({ -49, 188, 196, 196 }));
         EXPECT_EQ (e.getFilterSlider().getThumbWidth(), (int) (25.0f * e.getScale()));
         EXPECT_FLOAT_EQ (e.getPopupLook().getPopupFontHeight(), 25.0f * e.getScale());
     }
