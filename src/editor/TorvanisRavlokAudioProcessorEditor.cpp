@@ -479,8 +479,7 @@ void TorvanisRavlokAudioProcessorEditor::resized()
 {
     const auto s = scale;
 
-    getMainContainer().setBounds (0, 0, (int) ((float) designWidth * s), (int) ((float) (topBarHeight + designHeight) * s));
-    popupLook.setPopupFontHeight (25.0f * s);
+    QLXAudioProcessorEditorBase::resized();
     defaultLook->setPopupFontHeight (32.0f * s);
 
     linearSliderLook.setThumbOffset (0, 0);

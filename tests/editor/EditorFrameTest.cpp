@@ -126,6 +126,7 @@ TEST_F (EditorFixture, ChoosingASizeResizesAndRescalesEveryChild)
     {
         e.getSizeSelector().setSelectedId (sizeId, juce::sendNotificationSync);
         EXPECT_EQ (editorSize (e), expected);
+        EXPECT_EQ (e.getMidiMappingsOverlay().getBounds(), e.getLocalBounds());
         EXPECT_EQ (e.getSlider (id::paramPunch).getBounds(), scaledDesign ({ 119, 279, 320, 320 }));
         EXPECT_EQ (e.getSlider (id::paramIn).getBounds(), scaledDesign ({ -3, 1013, 102, 102 }));
         EXPECT_EQ (e.getArc (Editor::widthArc).getBounds(), scaledDesign ({ 1798, 279, 320, 320 }));
