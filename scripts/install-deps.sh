@@ -16,7 +16,7 @@ packages=(
     # the typeface embedded in the editor and its artwork
     fonts-inter
     # headless window tests and screenshots
-    xvfb xauth x11-utils imagemagick
+    xvfb xauth x11-utils xdotool imagemagick
     # the user manual (scripts/build-manual.sh): Markdown to PDF, and its monospace face
     pandoc weasyprint fonts-dejavu-core
 )

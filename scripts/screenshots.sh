@@ -22,9 +22,9 @@ if [ -z "${DISPLAY:-}" ] || [ "${SCREENSHOTS_IN_XVFB:-}" != 1 ]; then
     exec env SCREENSHOTS_IN_XVFB=1 xvfb-run -a -s "-screen 0 2560x1700x24" "$0" "$@"
 fi
 
-shoot() # name sizeId showWelcome
+shoot() # name sizeId showWelcome [hoverX hoverY, in design units]
 {
-    local name=$1 size=$2 welcome=$3
+    local name=$1 size=$2 welcome=$3 hoverX=${4:-} hoverY=${5:-}
     local home
     home=$(mktemp -d)
     local settings="$home/config/Torvanis/Torvanis Ravlok"
@@ -52,13 +52,36 @@ shoot() # name sizeId showWelcome
     fi
 
     sleep 2 # let the editor draw its first frames
-    import -window "$window" "$out/$name.png"
+
+    if [ -n "$hoverX" ]; then
+        # The editor sits at the bottom of the window, below the app's own bars;
+        # Medium is the design size times 0.43.
+        local geometry width height
+        geometry=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+        width=${geometry% *}
+        height=${geometry#* }
+        local x y
+        x=$(awk "BEGIN { print int(($width - 960) / 2 + $hoverX * 0.43) }")
+        y=$(awk "BEGIN { print int($height - 658 - 1 + $hoverY * 0.43) }")
+        xdotool mousemove --window "$window" "$x" "$y"
+        sleep 1
+    fi
+
+    # A window that has only just been mapped may not have drawn yet.
+    local spread=0
+    for _ in 1 2 3 4 5; do
+        rm -f "$out/$name.png"
+        import -window "$window" "$out/$name.png" 2> /dev/null || true
+        spread=0
+        [ -s "$out/$name.png" ] && spread=$(convert "$out/$name.png" -colorspace Gray -format "%[fx:standard_deviation]" info:)
+        awk "BEGIN { exit !($spread >= 0.02) }" && break
+        sleep 1
+    done
+
     kill "$pid" 2> /dev/null || true
     wait "$pid" 2> /dev/null || true
     rm -rf "$home"
 
-    local spread
-    spread=$(convert "$out/$name.png" -colorspace Gray -format "%[fx:standard_deviation]" info:)
     if awk "BEGIN { exit !($spread < 0.02) }"; then
         echo "screenshots: $name.png is blank (spread $spread)" >&2
         exit 1
@@ -71,3 +94,7 @@ shoot ravlok-small 1 0
 shoot ravlok-medium 2 0
 shoot ravlok-large 3 0
 shoot ravlok-welcome first-start 1
+shoot ravlok-help-line 2 0 279 439 # the pointer resting on the Punch knob
+
+# The editor with the demo loop playing hot through the processor (off screen).
+"$build/apps/editor-shots/ravlok-editor-shots" "$out"

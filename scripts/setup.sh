@@ -23,6 +23,7 @@ scripts/install-presets.sh
 preset_count=$(build/apps/render/ravlok-render --list-presets | wc -l)
 echo "Presets: $preset_count listed by build/apps/render/ravlok-render --list-presets"
 
+scripts/screenshots.sh build
 scripts/build-manual.sh --install
 
 mkdir -p out

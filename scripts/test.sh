@@ -50,6 +50,9 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPIL
 cmake --build build-fuzz -j"$jobs" --target ravlok_fuzz_state ravlok_fuzz_files
 ctest --test-dir build-fuzz -L fuzz --output-on-failure
 
+echo "== screenshots of the Standalone window under Xvfb (build/screenshots)"
+scripts/screenshots.sh build
+
 echo "== all tests (release)"
 cd build
 ctest -j"$jobs" --output-on-failure
