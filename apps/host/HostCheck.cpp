@@ -183,6 +183,13 @@ void checkPlugin (juce::AudioPluginFormat& format, const juce::PluginDescription
     }
 
     check (sameValues, "state restored into a new instance reproduces every parameter");
+
+    // Saving the restored instance must give back the same document, the
+    // per-instance data beside the parameters included.
+    juce::MemoryBlock resaved;
+    second->getStateInformation (resaved);
+    check (resaved == state, "the restored instance saves the same state, additional data included ("
+                                 + juce::String ((int) resaved.getSize()) + " bytes)");
 }
 } // namespace
 
