@@ -1,5 +1,7 @@
 #include "QLXSafeXml.h"
 
+#include "../presets/AtomicFileWriter.h"
+
 #include <cmath>
 #include <limits>
 
@@ -271,28 +273,7 @@ std::unique_ptr<XmlElement> QLXSafeXml::readFromBinary (const void* data, int si
 
 bool QLXSafeXml::writeToFile (const XmlElement& xml, const File& file)
 {
-    if (file == File() || file.isDirectory())
-        return false;
-
-    if (! file.getParentDirectory().createDirectory())
-        return false;
-
-    TemporaryFile temporary (file);
-
-    {
-        auto out = temporary.getFile().createOutputStream();
-
-        if (out == nullptr)
-            return false;
-
-        xml.writeTo (*out, {});
-        out->flush();
-
-        if (out->getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
+    return AtomicFileWriter::writeXml (xml, file);
 }
 
 File QLXSafeXml::absoluteFile (const String& path)

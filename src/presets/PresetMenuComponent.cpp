@@ -53,20 +53,9 @@ void PresetMenuComponent::showPresetMenu()
 {
     rebuildPresetList();
 
-    juce::Component::SafePointer<PresetMenuComponent> safeThis (this);
-    PresetPopups::get().showMenu (this, list.menu, juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (195),
-                                  [safeThis] (int id)
-                                  {
-                                      auto* self = safeThis.getComponent();
-
-                                      if (self == nullptr || id == 0)
-                                          return;
-
-                                      const auto path = self->list.getPathOf (id);
-
-                                      if (juce::File::isAbsolutePath (path))
-                                          self->model.loadPreset (juce::File (path));
-                                  });
+    PresetPopups::get().showPresetListMenu (this, *this, list, juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (195),
+                                            [&model = model] (const juce::File& file)
+                                            { model.loadPreset (file); });
 }
 
 void PresetMenuComponent::showContextMenu()

@@ -168,6 +168,21 @@ PresetPopups& current()
 }
 } // namespace
 
+void PresetPopups::showPresetListMenu (const void* owner, juce::Component& component, const PresetList& list,
+                                       const juce::PopupMenu::Options& options, FileCallback load)
+{
+    juce::Component::SafePointer<juce::Component> safeComponent (&component);
+    showMenu (owner, list.menu, options, [safeComponent, &list, load = std::move (load)] (int id)
+              {
+                  if (safeComponent == nullptr || id == 0)
+                      return;
+
+                  const auto path = list.getPathOf (id);
+
+                  if (juce::File::isAbsolutePath (path))
+                      load (juce::File (path)); });
+}
+
 PresetPopups& PresetPopups::get()
 {
     return current();

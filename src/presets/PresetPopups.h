@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PresetList.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -73,6 +75,12 @@ public:
     std::function<void (const juce::File&)> reveal;
     /** Closes every open dialog and chooser of an owner without calling back. */
     std::function<void (const void* owner)> dismiss;
+
+    /** Shows list's menu for owner; the file of the chosen preset goes to
+        load, unless component has been deleted by then. list is read when the
+        choice is made, so it must live as long as component. */
+    void showPresetListMenu (const void* owner, juce::Component& component, const PresetList& list,
+                             const juce::PopupMenu::Options& options, FileCallback load);
 
     /** The presenter in use. */
     static PresetPopups& get();

@@ -79,20 +79,9 @@ void TorvanisPresetMenuComponent::showPresetMenu()
 {
     rebuildPresetList();
 
-    juce::Component::SafePointer<TorvanisPresetMenuComponent> safeThis (this);
-    PresetPopups::get().showMenu (this, list.menu, juce::PopupMenu::Options().withTargetComponent (&nameLabel).withMinimumWidth (175),
-                                  [safeThis] (int id)
-                                  {
-                                      auto* self = safeThis.getComponent();
-
-                                      if (self == nullptr || id == 0)
-                                          return;
-
-                                      const auto path = self->list.getPathOf (id);
-
-                                      if (juce::File::isAbsolutePath (path))
-                                          self->model.loadPreset (juce::File (path));
-                                  });
+    PresetPopups::get().showPresetListMenu (this, *this, list, juce::PopupMenu::Options().withTargetComponent (&nameLabel).withMinimumWidth (175),
+                                            [&model = model] (const juce::File& file)
+                                            { model.loadPreset (file); });
 }
 
 void TorvanisPresetMenuComponent::showSaveMenu()

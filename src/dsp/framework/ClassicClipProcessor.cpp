@@ -3,17 +3,7 @@
 namespace QLX
 {
 
-namespace
-{
-constexpr size_t oversamplingChannels = 2;
-constexpr size_t oversamplingStages = 1;
-} // namespace
-
-ClassicClipProcessor::ClassicClipProcessor() :
-    wetOversampler (oversamplingChannels, oversamplingStages, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false),
-    dryOversampler (oversamplingChannels, oversamplingStages, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false)
-{
-}
+ClassicClipProcessor::ClassicClipProcessor() = default;
 
 float ClassicClipProcessor::fastTanh (float x) noexcept
 {
@@ -27,9 +17,7 @@ void ClassicClipProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 {
     QLXProcessorBase::prepare (spec);
 
-    wetOversampler.initProcessing ((size_t) maximumBlockSize);
-    dryOversampler.initProcessing ((size_t) maximumBlockSize);
-    reset();
+    oversampling.prepare (maximumBlockSize);
 
     gain.reset ((int) std::floor (sampleRate * rampSeconds));
     gain.setCurrentAndTargetValue (getGainTarget());
@@ -37,9 +25,7 @@ void ClassicClipProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 
 void ClassicClipProcessor::reset()
 {
-    // Oversampling::reset() does nothing until initProcessing() has run.
-    wetOversampler.reset();
-    dryOversampler.reset();
+    oversampling.reset();
 }
 
 void ClassicClipProcessor::applyDrive (float** channels, int numSamples, int numChannels) noexcept
@@ -67,74 +53,43 @@ void ClassicClipProcessor::applyDrive (float** channels, int numSamples, int num
 
 void ClassicClipProcessor::process (const float**, float** output, int numSamples, int, int numChannels)
 {
-    // The oversamplers are built for two channels and the prepared block size.
-    numChannels = juce::jmin (numChannels, (int) oversamplingChannels);
+    // The oversampler is built for two channels; the drive and the final clamp follow it.
+    numChannels = juce::jmin (numChannels, juce::QLXOversampledStage::maximumChannels);
 
-    if (! isPrepared() || numChannels <= 0)
+    if (! oversampling.isPrepared() || numChannels <= 0 || numSamples <= 0)
         return;
 
-    for (int start = 0; start < numSamples; start += maximumBlockSize)
-    {
-        float* chunk[oversamplingChannels] = {};
+    applyDrive (output, numSamples, numChannels);
 
-        for (int c = 0; c < numChannels; ++c)
-            chunk[c] = output[c] + start;
-
-        processChunk (chunk, juce::jmin (maximumBlockSize, numSamples - start), numChannels);
-    }
-}
-
-void ClassicClipProcessor::processChunk (float** channels, int numSamples, int numChannels) noexcept
-{
-    applyDrive (channels, numSamples, numChannels);
-
-    juce::dsp::AudioBlock<float> block (channels, (size_t) numChannels, (size_t) numSamples);
-    auto upsampled = wetOversampler.processSamplesUp (block);
-    const auto upsampledLength = (int) upsampled.getNumSamples();
     const auto currentMode = getMode();
 
-    // The oversampler's block always has two channels; only the ones handed in carry signal.
-    for (int c = 0; c < numChannels; ++c)
-    {
-        auto* samples = upsampled.getChannelPointer ((size_t) c);
+    oversampling.processWet (output, numSamples, numChannels, [this, currentMode] (juce::dsp::AudioBlock<float>& upsampled)
+                             {
+        const auto upsampledLength = (int) upsampled.getNumSamples();
 
-        if (currentMode == hard)
+        for (size_t c = 0; c < upsampled.getNumChannels(); ++c)
         {
-            juce::FloatVectorOperations::clip (samples, samples, -ceiling, ceiling, upsampledLength);
-        }
-        else if (currentMode == soft)
-        {
-            for (int i = 0; i < upsampledLength; ++i)
-                samples[i] = softCurve (samples[i]);
-        }
-    }
+            auto* samples = upsampled.getChannelPointer (c);
 
-    wetOversampler.processSamplesDown (block);
+            if (currentMode == hard)
+            {
+                juce::FloatVectorOperations::clip (samples, samples, -ceiling, ceiling, upsampledLength);
+            }
+            else if (currentMode == soft)
+            {
+                for (int i = 0; i < upsampledLength; ++i)
+                    samples[i] = softCurve (samples[i]);
+            }
+        } });
 
     // The down-sampling filters can ring past the ceiling; nothing above it leaves.
     for (int c = 0; c < numChannels; ++c)
-        juce::FloatVectorOperations::clip (channels[c], channels[c], -ceiling, ceiling, numSamples);
+        juce::FloatVectorOperations::clip (output[c], output[c], -ceiling, ceiling, numSamples);
 }
 
 void ClassicClipProcessor::alignDry (const float**, float** output, int numSamples, int, int numChannels)
 {
-    numChannels = juce::jmin (numChannels, (int) oversamplingChannels);
-
-    if (! isPrepared() || numChannels <= 0)
-        return;
-
-    for (int start = 0; start < numSamples; start += maximumBlockSize)
-    {
-        float* chunk[oversamplingChannels] = {};
-
-        for (int c = 0; c < numChannels; ++c)
-            chunk[c] = output[c] + start;
-
-        // Up and straight back down: the delay and band-limiting of the wet path, no clipping.
-        juce::dsp::AudioBlock<float> block (chunk, (size_t) numChannels, (size_t) juce::jmin (maximumBlockSize, numSamples - start));
-        dryOversampler.processSamplesUp (block);
-        dryOversampler.processSamplesDown (block);
-    }
+    oversampling.alignDry (output, numSamples, numChannels);
 }
 
 } // namespace QLX

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QLXOversampledStage.h"
 #include "QLXProcessorBase.h"
 
 namespace QLX
@@ -46,14 +47,13 @@ public:
     static constexpr double rampSeconds = 0.05;
 
 private:
-    void processChunk (float** channels, int numSamples, int numChannels) noexcept;
     void applyDrive (float** channels, int numSamples, int numChannels) noexcept;
 
     std::atomic<int> mode { hard };
     float ceiling = 0.99f;
     std::atomic<float> gainTarget { 1.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> gain { 1.0f };
-    juce::dsp::Oversampling<float> wetOversampler, dryOversampler;
+    juce::QLXOversampledStage oversampling;
     float (*softCurve) (float) noexcept = &fastTanh;
 };
 

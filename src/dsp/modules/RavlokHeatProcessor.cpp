@@ -1,14 +1,6 @@
 #include "RavlokHeatProcessor.h"
 
-namespace
-{
-constexpr size_t oversamplingChannels = 2;
-constexpr size_t oversamplingStages = 1;
-} // namespace
-
-RavlokHeatProcessor::RavlokHeatProcessor() :
-    wetOversampler (oversamplingChannels, oversamplingStages, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false),
-    dryOversampler (oversamplingChannels, oversamplingStages, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false)
+RavlokHeatProcessor::RavlokHeatProcessor()
 {
     // Pyro leaves the tanh late on the positive side and early on the negative
     // side, so the two halves flatten at different levels.
@@ -20,16 +12,12 @@ void RavlokHeatProcessor::prepare (const juce::dsp::ProcessSpec& spec)
     QLXProcessorBase::prepare (spec);
     shaper.prepare (spec);
 
-    wetOversampler.initProcessing ((size_t) maximumBlockSize);
-    dryOversampler.initProcessing ((size_t) maximumBlockSize);
-    reset();
+    oversampling.prepare (maximumBlockSize);
 }
 
 void RavlokHeatProcessor::reset()
 {
-    // Oversampling::reset() does nothing until initProcessing() has run.
-    wetOversampler.reset();
-    dryOversampler.reset();
+    oversampling.reset();
 }
 
 void RavlokHeatProcessor::setAmount (float percent) noexcept
@@ -92,83 +80,45 @@ float RavlokHeatProcessor::flameCurve (float x, float gain) noexcept
 
 void RavlokHeatProcessor::process (const float**, float** output, int numSamples, int, int numChannels)
 {
-    // The oversamplers are built for two channels and the prepared block size.
-    numChannels = juce::jmin (numChannels, (int) oversamplingChannels);
-
-    if (! isPrepared() || numChannels <= 0)
-        return;
-
-    for (int start = 0; start < numSamples; start += maximumBlockSize)
-    {
-        float* chunk[oversamplingChannels] = {};
-
-        for (int c = 0; c < numChannels; ++c)
-            chunk[c] = output[c] + start;
-
-        processChunk (chunk, juce::jmin (maximumBlockSize, numSamples - start), numChannels);
-    }
-}
-
-void RavlokHeatProcessor::processChunk (float** channels, int numSamples, int numChannels) noexcept
-{
-    juce::dsp::AudioBlock<float> block (channels, (size_t) numChannels, (size_t) numSamples);
-    auto upsampled = wetOversampler.processSamplesUp (block);
-    const auto upsampledLength = (int) upsampled.getNumSamples();
-
     // One consistent set of settings per block.
     const auto currentMode = getMode();
     const auto blazeAmount = getAmount();
     const auto gain = getDrive();
     const auto pyroGain = getPyroDrive();
 
-    // The oversampler's block always has two channels; only the ones handed in carry signal.
-    for (int c = 0; c < numChannels; ++c)
-    {
-        auto* samples = upsampled.getChannelPointer ((size_t) c);
+    oversampling.processWet (output, numSamples, numChannels, [&] (juce::dsp::AudioBlock<float>& upsampled)
+                             {
+        const auto upsampledLength = (int) upsampled.getNumSamples();
 
-        switch (currentMode)
+        for (size_t c = 0; c < upsampled.getNumChannels(); ++c)
         {
-            case blaze:
-                for (int i = 0; i < upsampledLength; ++i)
-                    samples[i] = blazeCurve (samples[i], blazeAmount);
-                break;
-            case demon:
-                for (int i = 0; i < upsampledLength; ++i)
-                    samples[i] = demonCurve (samples[i], gain);
-                break;
-            case flame:
-                for (int i = 0; i < upsampledLength; ++i)
-                    samples[i] = flameCurve (samples[i], gain);
-                break;
-            case pyro:
-                for (int i = 0; i < upsampledLength; ++i)
-                    samples[i] = shaper.processValue (pyroGain * samples[i]);
-                break;
-            default:
-                break;
-        }
-    }
+            auto* samples = upsampled.getChannelPointer (c);
 
-    wetOversampler.processSamplesDown (block);
+            switch (currentMode)
+            {
+                case blaze:
+                    for (int i = 0; i < upsampledLength; ++i)
+                        samples[i] = blazeCurve (samples[i], blazeAmount);
+                    break;
+                case demon:
+                    for (int i = 0; i < upsampledLength; ++i)
+                        samples[i] = demonCurve (samples[i], gain);
+                    break;
+                case flame:
+                    for (int i = 0; i < upsampledLength; ++i)
+                        samples[i] = flameCurve (samples[i], gain);
+                    break;
+                case pyro:
+                    for (int i = 0; i < upsampledLength; ++i)
+                        samples[i] = shaper.processValue (pyroGain * samples[i]);
+                    break;
+                default:
+                    break;
+            }
+        } });
 }
 
 void RavlokHeatProcessor::alignDry (const float**, float** output, int numSamples, int, int numChannels)
 {
-    numChannels = juce::jmin (numChannels, (int) oversamplingChannels);
-
-    if (! isPrepared() || numChannels <= 0)
-        return;
-
-    for (int start = 0; start < numSamples; start += maximumBlockSize)
-    {
-        float* chunk[oversamplingChannels] = {};
-
-        for (int c = 0; c < numChannels; ++c)
-            chunk[c] = output[c] + start;
-
-        // Up and straight back down: the delay and band-limiting of the wet path, no curve.
-        juce::dsp::AudioBlock<float> block (chunk, (size_t) numChannels, (size_t) juce::jmin (maximumBlockSize, numSamples - start));
-        dryOversampler.processSamplesUp (block);
-        dryOversampler.processSamplesDown (block);
-    }
+    oversampling.alignDry (output, numSamples, numChannels);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../framework/QLXOversampledStage.h"
 #include "../framework/QLXParametricTanhProcessor.h"
 
 /** The saturation module: one of four static curves, run at twice the host
@@ -46,12 +47,10 @@ public:
     static float flameCurve (float x, float gain) noexcept;
 
 private:
-    void processChunk (float** channels, int numSamples, int numChannels) noexcept;
-
     std::atomic<int> mode { blaze };
     std::atomic<float> amount { 0.0f };
     std::atomic<float> drive { 1.0f };
     std::atomic<float> pyroDrive { 1.0f };
     juce::QLXParametricTanhProcessor shaper;
-    juce::dsp::Oversampling<float> wetOversampler, dryOversampler;
+    juce::QLXOversampledStage oversampling;
 };

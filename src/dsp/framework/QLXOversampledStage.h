@@ -1,0 +1,73 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+namespace juce
+{
+
+/** Runs a stereo module's non-linear part at twice the host rate.
+
+    It owns two identical oversamplers: one for the wet path and one that only
+    goes up and straight back down, so a dry copy gets exactly the wet path's
+    delay and band-limiting. Blocks longer than the prepared size are handled
+    in chunks of that size. Only the first two channels are touched.
+
+    prepare() allocates; everything else is safe on the audio thread.
+*/
+class QLXOversampledStage
+{
+public:
+    static constexpr int maximumChannels = 2;
+
+    QLXOversampledStage();
+
+    void prepare (int maximumBlockSize);
+    void reset() noexcept;
+
+    bool isPrepared() const noexcept { return preparedBlockSize > 0; }
+
+    /** Up-samples the channels in place, hands the up-sampled block (only the
+        channels handed in) to work, then down-samples back into the channels.
+        work is called once per chunk with a juce::dsp::AudioBlock<float>&.
+    */
+    template <typename Work>
+    void processWet (float** channels, int numSamples, int numChannels, Work&& work) noexcept
+    {
+        forEachChunk (channels, numSamples, numChannels, [this, &work] (dsp::AudioBlock<float>& block)
+                      {
+            auto upsampled = wet.processSamplesUp (block).getSubsetChannelBlock (0, block.getNumChannels());
+            work (upsampled);
+            wet.processSamplesDown (block); });
+    }
+
+    /** Up and straight back down: the wet path's delay and filtering, no work. */
+    void alignDry (float** channels, int numSamples, int numChannels) noexcept;
+
+private:
+    template <typename ChunkFunction>
+    void forEachChunk (float** channels, int numSamples, int numChannels, ChunkFunction&& chunkFunction) noexcept
+    {
+        numChannels = jmin (numChannels, maximumChannels);
+
+        if (! isPrepared() || numChannels <= 0)
+            return;
+
+        for (int start = 0; start < numSamples; start += preparedBlockSize)
+        {
+            float* chunk[maximumChannels] = {};
+
+            for (int c = 0; c < numChannels; ++c)
+                chunk[c] = channels[c] + start;
+
+            dsp::AudioBlock<float> block (chunk, (size_t) numChannels, (size_t) jmin (preparedBlockSize, numSamples - start));
+            chunkFunction (block);
+        }
+    }
+
+    dsp::Oversampling<float> wet, dry;
+    int preparedBlockSize = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (QLXOversampledStage)
+};
+
+} // namespace juce
