@@ -23,7 +23,7 @@ class QLXStereoizerProcessor : public QLXProcessorBase
 public:
     QLXStereoizerProcessor();
 
-    /** Records the spec, sets the 50 ms width ramp and lands it on its target. */
+    /** Records the rate and block size, sets the 50 ms width ramp and lands it on its target. */
     void prepare (const dsp::ProcessSpec& spec) override;
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
 
