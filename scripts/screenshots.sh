@@ -69,7 +69,7 @@ shoot() # name sizeId showWelcome [hoverX hoverY, in design units]
 
     # A window that has only just been mapped may not have drawn yet.
     local spread=0
-    for _ in 1 2 3 4 5; do
+    for _ in $(seq 1 20); do
         rm -f "$out/$name.png"
         import -window "$window" "$out/$name.png" 2> /dev/null || true
         spread=0
@@ -78,14 +78,19 @@ shoot() # name sizeId showWelcome [hoverX hoverY, in design units]
         sleep 1
     done
 
+    local running=yes
+    kill -0 "$pid" 2> /dev/null || running=no
     kill "$pid" 2> /dev/null || true
     wait "$pid" 2> /dev/null || true
-    rm -rf "$home"
 
     if awk "BEGIN { exit !($spread < 0.02) }"; then
-        echo "screenshots: $name.png is blank (spread $spread)" >&2
+        echo "screenshots: $name.png is blank (spread $spread; app still running: $running)" >&2
+        cat "$home/app.log" >&2
+        rm -rf "$home"
         exit 1
     fi
+
+    rm -rf "$home"
 
     echo "screenshots: $out/$name.png ($(identify -format '%wx%h' "$out/$name.png"))"
 }
