@@ -222,7 +222,11 @@ void QLXSlider::mouseDoubleClick (const MouseEvent& e)
     textEditor.setText (getTextFromValue (getValue()), false);
     textEditor.setVisible (true);
     textEditor.toFront (false);
-    textEditor.grabKeyboardFocus();
+
+    // Focus can only go to something on screen (an editor being built off screen has none).
+    if (textEditor.isShowing())
+        textEditor.grabKeyboardFocus();
+
     textEditor.selectAll();
 }
 
