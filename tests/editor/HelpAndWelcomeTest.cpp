@@ -6,6 +6,7 @@
 #include "editor/RavlokHelpTexts.h"
 #include "editor/WelcomeViewComponent.h"
 #include "editor/resources/RavlokImages.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -169,8 +170,7 @@ TEST (HelpMenu, FormatNamesByWrapper)
 
 struct AboutPanel : ::testing::Test
 {
-    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("ravlok-about-test", "", false);
+    juce::File root = uniqueTempFolder ("ravlok-about-test");
     std::unique_ptr<juce::AboutComponent> about;
     juce::StringArray warnings;
     juce::Array<juce::File> opened;

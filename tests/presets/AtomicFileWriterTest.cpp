@@ -1,4 +1,5 @@
 #include "presets/AtomicFileWriter.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@ namespace
 {
 struct AtomicFileWriterTest : ::testing::Test
 {
-    juce::File base = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ravlok-atomic-test", "", false);
+    juce::File base = uniqueTempFolder ("ravlok-atomic-test");
 
     void SetUp() override { ASSERT_TRUE (base.createDirectory().wasOk()); }
     void TearDown() override { base.deleteRecursively(); }

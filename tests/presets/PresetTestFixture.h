@@ -2,6 +2,7 @@
 
 #include "core/PluginFolders.h"
 #include "core/TorvanisRavlokAudioProcessor.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ struct PresetTestFixture : ::testing::Test
         juce::String name;
     };
 
-    juce::File base = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ravlok-presets-test", "", false);
+    juce::File base = uniqueTempFolder ("ravlok-presets-test");
     std::unique_ptr<TorvanisRavlokAudioProcessor> processor;
     std::vector<Message> messages;
 

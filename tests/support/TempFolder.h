@@ -4,14 +4,24 @@
 
 #include <juce_core/juce_core.h>
 
+#include <unistd.h>
+
+/** A folder name no other test process can pick: ctest runs tests in parallel
+    processes, and a "first free name" check races between them. */
+inline juce::File uniqueTempFolder (const juce::String& prefix)
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory)
+        .getChildFile (prefix + "-" + juce::String ((int) getpid()) + "-"
+                       + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+}
+
 /** A fresh folder that every plug-in location points into while the object
     lives; removed afterwards, so tests never touch the real home folder. */
 class TempFolder
 {
 public:
     TempFolder() :
-        root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("ravlok-test", {}, false))
+        root (uniqueTempFolder ("ravlok-test"))
     {
         root.createDirectory();
         PluginFolders::setRootForTesting (root);
