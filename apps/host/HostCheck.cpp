@@ -47,6 +47,44 @@ std::unique_ptr<juce::AudioPluginInstance> createInstance (juce::AudioPluginForm
     return instance;
 }
 
+// At default settings Heat and Clip run oversampled: the reported latency
+// must be the delay a host compensates, or a parallel dry track combs.
+void checkLatency (juce::AudioPluginFormat& format, const juce::PluginDescription& description)
+{
+    auto plugin = createInstance (format, description);
+
+    if (plugin == nullptr)
+        return;
+
+    plugin->setPlayConfigDetails (2, 2, 48000.0, 512);
+    plugin->prepareToPlay (48000.0, 512);
+
+    constexpr int position = 700;
+    juce::AudioBuffer<float> signal (2, 4096);
+    signal.clear();
+    signal.setSample (0, position, 0.5f);
+    signal.setSample (1, position, 0.5f);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < signal.getNumSamples(); start += 512)
+    {
+        juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), 2, start, 512);
+        plugin->processBlock (block, midi);
+    }
+
+    int peak = 0;
+    for (int i = 1; i < signal.getNumSamples(); ++i)
+        if (std::abs (signal.getSample (0, i)) > std::abs (signal.getSample (0, peak)))
+            peak = i;
+
+    // The half-band filters are not linear-phase: their impulse peaks up to a
+    // sample after the low-frequency delay, which is what is reported.
+    const auto latency = plugin->getLatencySamples();
+    check (latency > 0 && std::abs (peak - (position + latency)) <= 1,
+           "reported latency " + juce::String (latency) + " matches the delay of an impulse (" + juce::String (peak - position) + ")");
+    plugin->releaseResources();
+}
+
 void checkPlugin (juce::AudioPluginFormat& format, const juce::PluginDescription& description)
 {
     const auto isLv2 = format.getName() == "LV2";
@@ -132,6 +170,8 @@ void checkPlugin (juce::AudioPluginFormat& format, const juce::PluginDescription
     }
 
     check (identical, "every module off: output equals input bit for bit");
+
+    checkLatency (format, description);
 
     // State round trip into a fresh instance. Some formats deliver parameter
     // changes with the next audio callback, so a few blocks run after them.

@@ -51,12 +51,12 @@ const Route routes[] = {
       { c.heat.setActive (isOn (v)); } },
     { ParameterIds::paramHeatMode, [] (auto&, auto& c, float v)
       { c.heat.setMode (index (v)); } },
-    { ParameterIds::paramSizzle, [] (auto& p, auto& c, float v)
-      { c.setSizzleAmount (v); p.updateReportedLatency(); } },
-    { ParameterIds::paramSizzleBypass, [] (auto& p, auto& c, float v)
-      { c.sizzle.setActive (isOn (v)); p.updateReportedLatency(); } },
-    { ParameterIds::paramSizzleMode, [] (auto& p, auto& c, float v)
-      { c.sizzle.setMode (index (v)); p.updateReportedLatency(); } },
+    { ParameterIds::paramSizzle, [] (auto&, auto& c, float v)
+      { c.setSizzleAmount (v); } },
+    { ParameterIds::paramSizzleBypass, [] (auto&, auto& c, float v)
+      { c.sizzle.setActive (isOn (v)); } },
+    { ParameterIds::paramSizzleMode, [] (auto&, auto& c, float v)
+      { c.sizzle.setMode (index (v)); } },
     { ParameterIds::paramWidth, [] (auto&, auto& c, float v)
       { c.setWidthAmount (v); } },
     { ParameterIds::paramWidthUseHighPass, [] (auto&, auto& c, float v)
@@ -108,6 +108,10 @@ void TorvanisRavlokAudioProcessor::parameterChanged (const juce::String& paramet
         if (parameterID == route.id)
         {
             route.apply (*this, chain, newValue);
+
+            // Switches, modes and amounts (through the Magnitude too) decide
+            // which delaying modules run, so any change may move the latency.
+            updateReportedLatency();
             return;
         }
     }

@@ -10,12 +10,16 @@ TorvanisRavlokAudioProcessor::TorvanisRavlokAudioProcessor()
     presetManager->setExtension ("torvanis");
     presetManager->setCurrentPresetPath (presetManager->getDefaultPresetFile().getFullPathName());
 
-    updateReportedLatency();
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
+        messageThread.store (juce::Thread::getCurrentThreadId());
+
+    reportLatencyNow();
+    startTimerHz (20);
 }
 
 TorvanisRavlokAudioProcessor::~TorvanisRavlokAudioProcessor()
 {
-    cancelPendingUpdate();
+    stopTimer();
 }
 
 bool TorvanisRavlokAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -48,12 +52,35 @@ void TorvanisRavlokAudioProcessor::prepareToPlay (double sampleRate, int samples
     chain.prepare ({ sampleRate, (juce::uint32) maxBlock, 2 });
     work.setSize (2, maxBlock);
 
-    updateReportedLatency();
+    // Host bypass delays by the reported latency, so the ring holds the
+    // largest delay the chain can have at this rate.
+    bypassDelay.prepare (chain.getMaximumLatencySamples(), maxBlock);
+
+    // Pages of every buffer are touched here, not in the first block.
+    work.clear();
+
+    // The host reads the latency when prepare returns; a plug-in's message
+    // thread may not be the host's thread, so this reports at once.
+    reportLatencyNow();
 }
 
 void TorvanisRavlokAudioProcessor::reset()
 {
     chain.reset();
+    bypassDelay.reset();
+}
+
+void TorvanisRavlokAudioProcessor::passThroughUnprepared (juce::AudioBuffer<float>& buffer)
+{
+    // Before prepareToPlay there is nothing to process with: the input passes.
+    const auto numIn = getTotalNumInputChannels();
+    const auto numOut = getTotalNumOutputChannels();
+
+    for (auto c = numIn; c < numOut; ++c)
+        buffer.clear (c, 0, buffer.getNumSamples());
+
+    if (numOut == 2 && numIn == 1)
+        buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
 }
 
 void TorvanisRavlokAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -70,6 +97,12 @@ void TorvanisRavlokAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
     // A host may deliver more samples than it announced; the work buffers are
     // sized for the announced maximum, so longer blocks run in pieces.
     const auto chunkSize = work.getNumSamples();
+
+    if (chunkSize == 0)
+    {
+        passThroughUnprepared (buffer);
+        return;
+    }
 
     for (int start = 0; start < numSamples; start += chunkSize)
         processChunk (buffer, start, juce::jmin (chunkSize, numSamples - start), numIn, numOut);
@@ -92,10 +125,25 @@ void TorvanisRavlokAudioProcessor::processChunk (juce::AudioBuffer<float>& buffe
         work.copyFrom (1, 0, buffer, 0, startSample, numSamples);
     }
 
+    auto** channels = const_cast<float**> (work.getArrayOfWritePointers());
+
+    // NaN or infinity from upstream would stay in every filter and delay of
+    // the chain; such samples are taken as silence.
+    for (int c = 0; c < 2; ++c)
+        replaceNonFinite (channels[c], numSamples);
+
+    bypassDelay.push (channels, 2, numSamples);
+
     if (chain.isActive())
     {
-        auto** channels = const_cast<float**> (work.getArrayOfWritePointers());
         chain.process (const_cast<const float**> (channels), channels, numSamples, numOut, numOut);
+
+        // A chain that went non-finite anyway starts again from silence.
+        if (! isFinite (channels, juce::jmin (numOut, 2), numSamples))
+        {
+            chain.reset();
+            work.clear();
+        }
     }
 
     inputPeak.store (chain.getInputPeak(), std::memory_order_relaxed);
@@ -114,12 +162,62 @@ void TorvanisRavlokAudioProcessor::processBlockBypassed (juce::AudioBuffer<float
 
     const auto numIn = getTotalNumInputChannels();
     const auto numOut = getTotalNumOutputChannels();
+    const auto numSamples = buffer.getNumSamples();
 
     for (auto c = numIn; c < numOut; ++c)
-        buffer.clear (c, 0, buffer.getNumSamples());
+        buffer.clear (c, 0, numSamples);
 
     if (numOut == 2 && numIn == 1)
-        buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
+        buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+
+    // Bypassed, the drums keep their place in time: the signal is delayed by
+    // the latency the host compensates.
+    const auto chunkSize = work.getNumSamples();
+    const auto channels = juce::jmin (numOut, 2);
+
+    if (chunkSize == 0 || channels <= 0)
+        return;
+
+    const auto latency = reportedLatency.load (std::memory_order_relaxed);
+
+    for (int start = 0; start < numSamples; start += chunkSize)
+    {
+        const auto n = juce::jmin (chunkSize, numSamples - start);
+        float* chunk[2] = {};
+
+        for (int c = 0; c < channels; ++c)
+            chunk[c] = buffer.getWritePointer (c, start);
+
+        for (int c = 0; c < channels; ++c)
+            replaceNonFinite (chunk[c], n);
+
+        bypassDelay.push (chunk, channels, n);
+        bypassDelay.read (chunk, channels, n, latency);
+    }
+}
+
+void TorvanisRavlokAudioProcessor::replaceNonFinite (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (! std::isfinite (samples[i]))
+            samples[i] = 0.0f;
+}
+
+bool TorvanisRavlokAudioProcessor::isFinite (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto sum = 0.0f;
+
+        for (int i = 0; i < numSamples; ++i)
+            sum += channels[c][i] * 0.0f;
+
+        // Any infinity or NaN makes the sum NaN; finite samples keep it 0.
+        if (sum != 0.0f)
+            return false;
+    }
+
+    return true;
 }
 
 float TorvanisRavlokAudioProcessor::boostFrequencyScale (int boostMode) noexcept
@@ -129,33 +227,54 @@ float TorvanisRavlokAudioProcessor::boostFrequencyScale (int boostMode) noexcept
 
 int TorvanisRavlokAudioProcessor::computeLatencySamples() const noexcept
 {
-    const auto& sizzle = chain.sizzle;
-
-    if (sizzle.isActive() && sizzle.isActiveByAmount() && sizzle.getMode() == 0)
-        return (int) (sizzle.getSampleRate() * (double) 0.005f);
-
-    return 0;
+    return chain.getLatencySamples();
 }
 
 void TorvanisRavlokAudioProcessor::updateReportedLatency()
 {
-    // Reporting latency calls into the host; from the audio thread (automation)
-    // it is handed to the message thread.
-    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && ! mm->isThisTheMessageThread())
+    const auto latency = computeLatencySamples();
+
+    // Reporting latency calls into the host, which may lock or post messages;
+    // from any other thread (automation on the audio thread) the figure is
+    // only stored, and the message thread's timer reports it.
+    const auto onMessageThread = juce::Thread::getCurrentThreadId() == messageThread.load();
+
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr && ! onMessageThread)
     {
-        triggerAsyncUpdate();
+        pendingLatency.store (latency, std::memory_order_release);
         return;
     }
 
-    handleAsyncUpdate();
+    pendingLatency.store (-1, std::memory_order_relaxed);
+    reportLatency (latency);
 }
 
-void TorvanisRavlokAudioProcessor::handleAsyncUpdate()
+void TorvanisRavlokAudioProcessor::reportLatencyNow()
 {
-    const auto latency = computeLatencySamples();
+    pendingLatency.store (-1, std::memory_order_relaxed);
+    reportLatency (computeLatencySamples());
+}
+
+void TorvanisRavlokAudioProcessor::reportLatency (int latency)
+{
+    reportedLatency.store (latency, std::memory_order_relaxed);
 
     if (latency != getLatencySamples())
         setLatencySamples (latency);
+}
+
+void TorvanisRavlokAudioProcessor::timerCallback()
+{
+    messageThread.store (juce::Thread::getCurrentThreadId());
+    reportPendingLatency();
+}
+
+void TorvanisRavlokAudioProcessor::reportPendingLatency()
+{
+    const auto latency = pendingLatency.exchange (-1, std::memory_order_acquire);
+
+    if (latency >= 0)
+        reportLatency (latency);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

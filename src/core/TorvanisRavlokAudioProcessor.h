@@ -1,12 +1,13 @@
 #pragma once
 
+#include "../dsp/framework/QLXSampleDelay.h"
 #include "../dsp/modules/RavlokProcessor.h"
 #include "QLXAudioProcessorBase.h"
 
 /** The plug-in: the parameter catalogue, the DSP chain, and the routing of
     every parameter change into the chain. */
 class TorvanisRavlokAudioProcessor : public juce::QLXAudioProcessorBase,
-                                     private juce::AsyncUpdater
+                                     private juce::Timer
 {
 public:
     TorvanisRavlokAudioProcessor();
@@ -38,14 +39,25 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    // One program, named: validators reject a program without a name.
+    const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
-    /** Recomputes the latency Sizzle's Grit delay implies and reports it when it changed. */
+    /** Reports the chain's delay at the current settings when it changed. On
+        the audio thread the new figure is only stored; a message-thread timer
+        hands it to the host. */
     void updateReportedLatency();
     int computeLatencySamples() const noexcept;
+
+    /** Reports the chain's delay from the calling thread: construction and
+        prepareToPlay, which never run on the audio thread. */
+    void reportLatencyNow();
+
+    /** Message thread: reports a latency stored by another thread, if any. A
+        timer calls it; tests may call it directly. */
+    void reportPendingLatency();
 
     float getMagnitudePercent() const noexcept { return magnitudePercent.load (std::memory_order_relaxed); }
     RavlokProcessor& getChain() noexcept { return chain; }
@@ -56,12 +68,22 @@ public:
 
 private:
     void createAndAddParameters();
-    void handleAsyncUpdate() override;
+    void timerCallback() override;
+    void reportLatency (int latency);
     void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, int numIn, int numOut);
+    void passThroughUnprepared (juce::AudioBuffer<float>& buffer);
+    static void replaceNonFinite (float* samples, int numSamples) noexcept;
+    static bool isFinite (float* const* channels, int numChannels, int numSamples) noexcept;
 
     std::atomic<float> magnitudePercent { 100.0f };
     RavlokProcessor chain;
     juce::AudioBuffer<float> work;
+    juce::QLXSampleDelay bypassDelay;
+    std::atomic<int> pendingLatency { -1 }, reportedLatency { 0 };
+
+    // JUCE's own check for the message thread takes a lock; the audio thread
+    // compares against this copy instead, refreshed by the timer.
+    std::atomic<juce::Thread::ThreadID> messageThread { nullptr };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvanisRavlokAudioProcessor)
 };

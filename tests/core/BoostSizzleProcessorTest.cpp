@@ -28,10 +28,14 @@ TEST_F (BoostSizzleInPlugin, ReportsGritLatencyOnlyWhileGritIsAudible)
     struct Case
     {
         double rate;
-        int expected; // integer part of rate * 0.005f
+        int expected; // Grit's delay in whole samples: ceil (rate * 0.005f) + 1
     };
 
-    for (const auto& c : { Case { 44100.0, 220 }, Case { 48000.0, 239 } })
+    // Only Grit delays here: the oversampled modules are off.
+    setParameter (tree, "paramHeatBypass", 0.0f);
+    setParameter (tree, "paramClipBypass", 0.0f);
+
+    for (const auto& c : { Case { 44100.0, 222 }, Case { 48000.0, 241 } })
     {
         processor.prepareToPlay (c.rate, 512);
         setParameter (tree, "paramMagnitude", 100.0f);
@@ -43,16 +47,11 @@ TEST_F (BoostSizzleInPlugin, ReportsGritLatencyOnlyWhileGritIsAudible)
         setParameter (tree, "paramSizzle", 50.0f);
         EXPECT_EQ (processor.getLatencySamples(), c.expected) << c.rate;
 
-        // The Magnitude does not recompute the latency, even when it silences Sizzle...
+        // The Magnitude silencing Sizzle stops Grit's delay too.
         setParameter (tree, "paramMagnitude", 0.0f);
         EXPECT_FALSE (processor.getChain().sizzle.isActiveByAmount());
-        EXPECT_EQ (processor.getLatencySamples(), c.expected) << c.rate;
-
-        // ...but the next Sizzle change does.
-        setParameter (tree, "paramSizzle", 40.0f);
         EXPECT_EQ (processor.getLatencySamples(), 0) << c.rate;
         setParameter (tree, "paramMagnitude", 100.0f);
-        setParameter (tree, "paramSizzle", 50.0f);
         EXPECT_EQ (processor.getLatencySamples(), c.expected) << c.rate;
 
         setParameter (tree, "paramSizzleMode", 1.0f); // Crush
@@ -70,7 +69,7 @@ TEST_F (BoostSizzleInPlugin, ReportsGritLatencyOnlyWhileGritIsAudible)
 
     // A new rate is picked up by prepareToPlay alone.
     processor.prepareToPlay (44100.0, 512);
-    EXPECT_EQ (processor.getLatencySamples(), 220);
+    EXPECT_EQ (processor.getLatencySamples(), 222);
 }
 
 TEST_F (BoostSizzleInPlugin, BoostAllocatesNothingInAnyModeEvenWhileTheFrequencyRamps)

@@ -112,10 +112,15 @@ TEST_F (ProcessorShell, BypassedMonoToStereoCopiesChannelZero)
     juce::MidiBuffer midi;
     processor.processBlockBypassed (buffer, midi);
 
+    // Bypass keeps the reported latency, so the drums do not move in time.
+    const auto latency = processor.getLatencySamples();
+    ASSERT_GT (latency, 0) << "Heat and Clip are on by default";
+
     for (int i = 0; i < 512; ++i)
     {
-        ASSERT_EQ (buffer.getSample (0, i), original.getSample (0, i));
-        ASSERT_EQ (buffer.getSample (1, i), original.getSample (0, i));
+        const auto expected = i >= latency ? original.getSample (0, i - latency) : 0.0f;
+        ASSERT_EQ (buffer.getSample (0, i), expected) << i;
+        ASSERT_EQ (buffer.getSample (1, i), expected) << i;
     }
 }
 
@@ -178,7 +183,7 @@ TEST_F (ProcessorShell, ProcessingAllocatesNothing)
 TEST_F (ProcessorShell, ProgramsAreNotExposed)
 {
     EXPECT_EQ (processor.getNumPrograms(), 1);
-    EXPECT_EQ (processor.getProgramName (0), juce::String());
+    EXPECT_EQ (processor.getProgramName (0), "Default");
     processor.setCurrentProgram (3);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_EQ (processor.getName(), "Torvanis Ravlok");

@@ -62,7 +62,10 @@ TEST (BodyModule, AmountZeroIsBitTransparentEvenAfterUse)
     auto used = TestSignals::noise (2, 2048, 0.9f, 3);
     RunModule::process (body, used, 256);
 
+    // Releasing the branch fades for 5 ms; after that nothing is touched.
     body.setAmount (0.0f);
+    auto fading = TestSignals::noise (2, 256, 0.9f, 4);
+    RunModule::process (body, fading, 256);
     buffer = input;
     RunModule::process (body, buffer, 256);
 

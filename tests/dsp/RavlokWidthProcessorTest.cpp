@@ -71,7 +71,7 @@ TEST (RavlokWidth, ZeroPercentAtFullMagnitudeGivesTheAverageOnBothSides)
         ASSERT_EQ (monoTrack.getSample (0, i), input.getSample (0, i));
 }
 
-TEST (RavlokWidth, TwentyFivePercentCrossFeedsWithTheNarrowedLeft)
+TEST (RavlokWidth, TwentyFivePercentCrossFeedsBothSidesFromTheirInputs)
 {
     RavlokWidthProcessor width;
     width.prepare (specAt (48000.0));
@@ -86,9 +86,8 @@ TEST (RavlokWidth, TwentyFivePercentCrossFeedsWithTheNarrowedLeft)
     for (int i = 0; i < input.getNumSamples(); ++i)
     {
         const auto l = input.getSample (0, i), r = input.getSample (1, i);
-        const auto narrowedLeft = 0.75f * (l + 0.5f * r);
-        ASSERT_EQ (output.getSample (0, i), narrowedLeft);
-        ASSERT_EQ (output.getSample (1, i), 0.75f * (r + 0.5f * narrowedLeft));
+        ASSERT_EQ (output.getSample (0, i), 0.75f * (l + 0.5f * r));
+        ASSERT_EQ (output.getSample (1, i), 0.75f * (r + 0.5f * l));
     }
 
     // Cross-feed needs a pair; a single channel passes untouched.

@@ -2,8 +2,9 @@
 
 #include <cstddef>
 
-/** Counts heap allocations made by any thread while a ScopedAllocationCount
-    is alive. The test executable replaces the global operator new for this. */
+/** Counts heap allocations and releases (operator new, malloc, calloc,
+    realloc, free) made by the thread that opened it, while it is alive. The
+    test executable replaces the global allocation functions for this. */
 class ScopedAllocationCount
 {
 public:

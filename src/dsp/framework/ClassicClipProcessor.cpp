@@ -26,6 +26,7 @@ void ClassicClipProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 void ClassicClipProcessor::reset()
 {
     oversampling.reset();
+    gain.setCurrentAndTargetValue (getGainTarget());
 }
 
 void ClassicClipProcessor::applyDrive (float** channels, int numSamples, int numChannels) noexcept

@@ -41,6 +41,9 @@ public:
 
     float getCeiling() const noexcept { return ceiling; }
 
+    /** The oversamplers' delay in samples at the host rate. */
+    float getLatencySamples() const noexcept { return oversampling.getLatencySamples(); }
+
     /** Rational approximation of tanh, close to it up to |x| of about 4. */
     static float fastTanh (float x) noexcept;
 

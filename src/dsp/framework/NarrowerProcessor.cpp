@@ -13,11 +13,13 @@ void NarrowerProcessor::process (const float**, float** output, int numSamples, 
     auto* left = output[0];
     auto* right = output[1];
 
-    // The right channel takes the already-narrowed left, as the sound was voiced.
+    // Both sides take the other's input sample, so the two narrow as mirror images.
     for (int i = 0; i < numSamples; ++i)
     {
-        left[i] = g * (left[i] + n * right[i]);
-        right[i] = g * (right[i] + n * left[i]);
+        const auto l = left[i];
+        const auto r = right[i];
+        left[i] = g * (l + n * r);
+        right[i] = g * (r + n * l);
     }
 }
 

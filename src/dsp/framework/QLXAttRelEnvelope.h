@@ -29,6 +29,13 @@ public:
     virtual double getSampleRate() const { return attack.getSampleRate(); }
 
     void setHoldMs (float ms) noexcept { holdMs = ms; }
+
+    /** Forgets the hold and the release stage it was in. */
+    void reset() noexcept
+    {
+        holdCounter = 0;
+        releaseStage = 0;
+    }
     int getHoldSamples() const noexcept { return holdSamples; }
 
     /** One step of the follower for a non-negative level h; g is the

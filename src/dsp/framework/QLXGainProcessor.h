@@ -17,7 +17,8 @@ public:
 
     void prepareToPlay (double newSampleRate, int newMaximumBlockSize) override;
     void prepare (const dsp::ProcessSpec& spec) override;
-    void reset() override {}
+    /** Lands the ramp on its target. */
+    void reset() override { gain.setCurrentAndTargetValue (getTargetValue()); }
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
 
     void setTargetValue (float newGain) noexcept { target.store (newGain, std::memory_order_relaxed); }

@@ -16,6 +16,9 @@ public:
     QLXMixProcessor();
 
     void prepare (const dsp::ProcessSpec& spec) override;
+
+    /** Lands the ramp on its target. */
+    void reset() override { mix.setCurrentAndTargetValue (getTargetValue()); }
     void process (const float** dry, float** out, int numSamples, int numInputChannels, int numChannels) override;
 
     void setTargetValue (float wetProportion) noexcept { target.store (wetProportion, std::memory_order_relaxed); }

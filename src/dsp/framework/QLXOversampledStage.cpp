@@ -12,6 +12,9 @@ QLXOversampledStage::QLXOversampledStage() :
     wet ((size_t) maximumChannels, oversamplingStages, dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false),
     dry ((size_t) maximumChannels, oversamplingStages, dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false)
 {
+    // The filters' delay does not depend on the rate or the block size: it is
+    // known before prepare, so a host asking for the latency early gets it.
+    latencySamples = wet.getLatencyInSamples();
 }
 
 void QLXOversampledStage::prepare (int maximumBlockSize)
@@ -21,6 +24,7 @@ void QLXOversampledStage::prepare (int maximumBlockSize)
     wet.initProcessing ((size_t) maximumBlockSize);
     dry.initProcessing ((size_t) maximumBlockSize);
     preparedBlockSize = maximumBlockSize;
+    latencySamples = wet.getLatencyInSamples();
     reset();
 }
 

@@ -26,6 +26,9 @@ public:
 
     bool isPrepared() const noexcept { return preparedBlockSize > 0; }
 
+    /** Delay of the way up and back down, in samples at the host rate. */
+    float getLatencySamples() const noexcept { return latencySamples; }
+
     /** Up-samples the channels in place, hands the up-sampled block (only the
         channels handed in) to work, then down-samples back into the channels.
         work is called once per chunk with a juce::dsp::AudioBlock<float>&.
@@ -66,6 +69,7 @@ private:
 
     dsp::Oversampling<float> wet, dry;
     int preparedBlockSize = 0;
+    float latencySamples = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE (QLXOversampledStage)
 };

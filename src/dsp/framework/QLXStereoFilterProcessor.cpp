@@ -6,8 +6,13 @@ namespace juce
 QLXStereoFilterProcessor::QLXStereoFilterProcessor() :
     coefficients (new dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f))
 {
+    // The state is sized for the coefficients' order here, once: a filter
+    // that sized it on its first sample would allocate on the audio thread.
     for (auto& f : filter)
+    {
         f.coefficients = coefficients;
+        f.reset();
+    }
 }
 
 void QLXStereoFilterProcessor::reset()

@@ -7,39 +7,71 @@ namespace juce
 
 QLXStereoizerProcessor::QLXStereoizerProcessor()
 {
-    const double allpassFrequencies[] = { 354.0, 455.0, 953.0, 870.0 };
-
-    for (size_t k = 0; k < allpass.size(); ++k)
-    {
-        allpass[k].design (CookbookBiquad::allPass, voicingSampleRate, allpassFrequencies[k], 1.0, 1.0);
-        allpass[k].clear();
-    }
-
-    highPass.design (CookbookBiquad::highPass, voicingSampleRate, 210.0, 1.0, 1.0);
-    highPass.clear();
-
-    smoothingCoefficient = onePoleCoefficient (12000.0);
-    outputGainCoefficient = onePoleCoefficient (20.0);
+    design (voicingSampleRate);
 }
 
-double QLXStereoizerProcessor::onePoleCoefficient (double frequencyHz) noexcept
+int QLXStereoizerProcessor::sumDelaySamplesAt (double rate) noexcept
 {
-    return std::exp (-2.0 * MathConstants<double>::pi * frequencyHz / (double) voicingSampleRate);
+    return jmax (1, (int) (rate * sumDelayMs / 1000.0));
+}
+
+double QLXStereoizerProcessor::onePoleCoefficient (double frequencyHz, double rate) noexcept
+{
+    return std::exp (-2.0 * MathConstants<double>::pi * frequencyHz / rate);
+}
+
+void QLXStereoizerProcessor::design (double rate)
+{
+    const double allpassFrequencies[] = { 354.0, 455.0, 953.0, 870.0 };
+
+    // The smoothing low-pass at 12 kHz stays below Nyquist at low rates.
+    for (size_t k = 0; k < allpass.size(); ++k)
+        allpass[k].design (CookbookBiquad::allPass, roundToInt (rate), allpassFrequencies[k], 1.0, 1.0);
+
+    highPass.design (CookbookBiquad::highPass, roundToInt (rate), 210.0, 1.0, 1.0);
+
+    smoothingCoefficient = onePoleCoefficient (jmin (12000.0, 0.45 * rate), rate);
+    outputGainCoefficient = onePoleCoefficient (20.0, rate);
+
+    sumDelayLength = sumDelaySamplesAt (rate);
+    sumDelay.assign ((size_t) sumDelayLength, 0.0);
+    sumDelayIndex = 0;
+
+    for (auto& section : allpass)
+        section.clear();
+
+    highPass.clear();
+    smoothingState = 0.0;
 }
 
 void QLXStereoizerProcessor::prepare (const dsp::ProcessSpec& spec)
 {
     QLXProcessorBase::prepare (spec);
+    design (sampleRate);
 
     widthSmoother.reset ((int) std::floor ((double) rampSeconds * sampleRate));
     widthSmoother.setCurrentAndTargetValue (getWidthAmount());
+}
+
+void QLXStereoizerProcessor::reset()
+{
+    std::fill (sumDelay.begin(), sumDelay.end(), 0.0);
+    sumDelayIndex = 0;
+
+    for (auto& section : allpass)
+        section.clear();
+
+    highPass.clear();
+    smoothingState = 0.0;
+    widthSmoother.setCurrentAndTargetValue (getWidthAmount());
+    outputGain = outputGainTarget;
 }
 
 double QLXStereoizerProcessor::sideFromSum (double sum, bool stereo) noexcept
 {
     const auto delayed = sumDelay[(size_t) sumDelayIndex];
     sumDelay[(size_t) sumDelayIndex] = sum;
-    sumDelayIndex = (sumDelayIndex + 1) % sumDelaySamples;
+    sumDelayIndex = (sumDelayIndex + 1) % sumDelayLength;
 
     auto d = delayed * sumGain;
     if (stereo)

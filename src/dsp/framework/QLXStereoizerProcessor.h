@@ -4,6 +4,7 @@
 #include "QLXProcessorBase.h"
 
 #include <array>
+#include <vector>
 
 namespace juce
 {
@@ -11,9 +12,9 @@ namespace juce
 /** Widens a stereo band by adding a synthetic side signal made from the
     delayed, all-pass-smeared channel sum.
 
-    Every section is voiced once for 44.1 kHz and deliberately not redesigned
-    at other rates: the voicing is part of the sound. Only the width ramp
-    follows the host rate.
+    The sections were voiced at 44.1 kHz; prepare() designs them, the sum
+    delay and the one-poles for the host rate from the same times and
+    frequencies, so the widening sounds the same at every rate.
 
     setWidthAmount() may be called from any thread; the audio thread picks the
     value up at the start of the next block.
@@ -23,8 +24,12 @@ class QLXStereoizerProcessor : public QLXProcessorBase
 public:
     QLXStereoizerProcessor();
 
-    /** Records the rate and block size, sets the 50 ms width ramp and lands it on its target. */
+    /** Records the rate and block size, designs every section for it, sets
+        the 50 ms width ramp and lands it on its target. Allocates. */
     void prepare (const dsp::ProcessSpec& spec) override;
+
+    /** Clears the delay and every section and lands both gains on their targets. */
+    void reset() override;
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
 
     /** Raw width 0..100; 0 switches the widening off entirely. */
@@ -35,19 +40,24 @@ public:
     const SmoothedValue<float, ValueSmoothingTypes::Linear>& getWidthSmoother() const noexcept { return widthSmoother; }
 
     static constexpr int voicingSampleRate = 44100;
-    static constexpr int sumDelaySamples = 374; // 8.5 ms at the voicing rate
+    static constexpr double sumDelayMs = 8.5;
+
+    /** Whole samples of the sum delay at a rate: 374 at 44.1 kHz. */
+    static int sumDelaySamplesAt (double rate) noexcept;
+    int getSumDelaySamples() const noexcept { return sumDelayLength; }
     static constexpr double sideGain = 1.5;
     static constexpr float rampSeconds = 0.05f;
 
 private:
     double sideFromSum (double sum, bool stereo) noexcept;
-    static double onePoleCoefficient (double frequencyHz) noexcept;
+    void design (double rate);
+    static double onePoleCoefficient (double frequencyHz, double rate) noexcept;
 
     std::atomic<float> widthAmount { 0.0f };
     SmoothedValue<float, ValueSmoothingTypes::Linear> widthSmoother { 0.0f };
 
-    std::array<double, sumDelaySamples> sumDelay {};
-    int sumDelayIndex = 0;
+    std::vector<double> sumDelay;
+    int sumDelayLength = 0, sumDelayIndex = 0;
     double sumGain = 1.0;
 
     std::array<CookbookBiquad, 4> allpass;

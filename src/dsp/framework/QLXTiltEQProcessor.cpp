@@ -18,6 +18,15 @@ void QLXTiltEQProcessor::prepare (const dsp::ProcessSpec& spec)
     design();
 }
 
+void QLXTiltEQProcessor::reset()
+{
+    if (redesignPending.exchange (false))
+        design();
+
+    lowShelf.reset();
+    highShelf.reset();
+}
+
 void QLXTiltEQProcessor::setGainsDb (float newLowShelfGainDb, float newHighShelfGainDb) noexcept
 {
     lowShelfGainDb.store (newLowShelfGainDb);

@@ -19,6 +19,7 @@ public:
 
     /** Records the rate here and in both shelves, then redesigns them. */
     void prepare (const dsp::ProcessSpec& spec) override;
+    void reset() override;
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
 
     void setGainsDb (float newLowShelfGainDb, float newHighShelfGainDb) noexcept;

@@ -3,6 +3,49 @@
 namespace QLX
 {
 
+float TransientShaperModelAProcessor::coefficientAtRate (float coefficientAtVoicingRate, double rate) noexcept
+{
+    // c = exp (-1 / (tau * fs)), so c^(fs0 / fs) keeps tau; at fs0 it is c exactly.
+    if (rate <= 0.0)
+        return coefficientAtVoicingRate;
+
+    return (float) std::pow ((double) coefficientAtVoicingRate, voicingSampleRate / rate);
+}
+
+void TransientShaperModelAProcessor::updateCoefficients() noexcept
+{
+    fast = coefficientAtRate (fastCoefficient, sampleRate);
+    slow = coefficientAtRate (slowCoefficient, sampleRate);
+}
+
+void TransientShaperModelAProcessor::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    QLXProcessorBase::prepare (spec);
+    updateCoefficients();
+}
+
+void TransientShaperModelAProcessor::prepareToPlay (double newSampleRate, int newMaximumBlockSize)
+{
+    QLXProcessorBase::prepareToPlay (newSampleRate, newMaximumBlockSize);
+    updateCoefficients();
+}
+
+void TransientShaperModelAProcessor::reset()
+{
+    fastEnvelope = 0.0f;
+    slowEnvelope = 0.0f;
+}
+
+void TransientShaperModelAProcessor::follow (const float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto level = std::abs (samples[i]);
+        fastEnvelope = fast * fastEnvelope + level * (1.0f - fast) * 2.0f;
+        slowEnvelope = slow * slowEnvelope + level * (1.0f - slow) * 3.0f;
+    }
+}
+
 void TransientShaperModelAProcessor::process (const float**, float** output, int numSamples, int, int numChannels)
 {
     if (numChannels < 1 || numSamples <= 0)
@@ -16,8 +59,8 @@ void TransientShaperModelAProcessor::process (const float**, float** output, int
         const auto x = samples[i];
         const auto level = std::abs (x);
 
-        fastEnvelope = fastCoefficient * fastEnvelope + level * (1.0f - fastCoefficient) * 2.0f;
-        slowEnvelope = slowCoefficient * slowEnvelope + level * (1.0f - slowCoefficient) * 3.0f;
+        fastEnvelope = fast * fastEnvelope + level * (1.0f - fast) * 2.0f;
+        slowEnvelope = slow * slowEnvelope + level * (1.0f - slow) * 3.0f;
 
         const auto difference = fastEnvelope - slowEnvelope;
         auto attackGain = 1.0f;

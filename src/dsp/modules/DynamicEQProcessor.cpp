@@ -37,6 +37,21 @@ void DynamicEQProcessor::prepare (const juce::dsp::ProcessSpec& spec)
     design();
 }
 
+void DynamicEQProcessor::reset()
+{
+    peak.reset();
+    bandHighPass.reset();
+    bandLowPass.reset();
+
+    for (auto& f : follower)
+        f.reset();
+
+    envelope.fill (levelOffset);
+    currentGain = 1.0f;
+    currentGainDb = 0.0f;
+    designPeak();
+}
+
 void DynamicEQProcessor::design() noexcept
 {
     const auto b = bandEdgeRatio (q);

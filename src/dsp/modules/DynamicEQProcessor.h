@@ -21,6 +21,9 @@ public:
     DynamicEQProcessor();
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
+
+    /** Clears the filters and the envelopes; the peak goes back to 0 dB. */
+    void reset() override;
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
 
     void setFrequency (float hz) noexcept { frequency = hz; }

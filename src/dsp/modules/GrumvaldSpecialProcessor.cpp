@@ -42,6 +42,13 @@ void GrumvaldSpecialProcessor::prepare (const juce::dsp::ProcessSpec& spec)
     design();
 }
 
+void GrumvaldSpecialProcessor::reset()
+{
+    for (auto* filters : { &splitLowPass, &lowShelf, &highPass, &outputPeak })
+        for (auto& f : *filters)
+            f.reset();
+}
+
 void GrumvaldSpecialProcessor::design() noexcept
 {
     const auto splitLow = makeSplitLowPass (sampleRate, frequency);

@@ -21,6 +21,7 @@ public:
     GrumvaldSpecialProcessor();
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void reset() override;
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
 
     void setFrequency (float hz) noexcept { frequency = hz; }

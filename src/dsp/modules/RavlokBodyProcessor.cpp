@@ -104,15 +104,42 @@ void RavlokBodyProcessor::prepare (const juce::dsp::ProcessSpec& spec)
     }
 
     biasSmoother.prepare (sampleRate, getBias());
+    engageFade.prepare (sampleRate, isEngaged());
+    fadeInput.setSize (2, juce::jmax (1, maximumBlockSize));
+    fadeInput.clear();
+}
+
+void RavlokBodyProcessor::reset()
+{
+    for (size_t c = 0; c < follower.size(); ++c)
+    {
+        preFilter[c].clear();
+        postFilter[c].clear();
+        follower[c].prepare (sampleRate);
+    }
+
+    biasSmoother.state = getBias();
+    engageFade.reset (isEngaged());
 }
 
 void RavlokBodyProcessor::process (const float** input, float** output, int numSamples, int, int numChannels)
 {
-    if (! isEngaged())
+    engageFade.setTarget (isEngaged());
+
+    // A block longer than prepared has no room for the fade: the switch lands at once.
+    if (numSamples > fadeInput.getNumSamples())
+        engageFade.reset (isEngaged());
+
+    if (! engageFade.needsProcessing())
         return;
 
     const auto targetBias = getBias();
     const auto channels = juce::jmin (numChannels, (int) follower.size());
+    const auto fading = engageFade.isFading();
+
+    if (fading)
+        for (int c = 0; c < channels; ++c)
+            fadeInput.copyFrom (c, 0, input[c], numSamples);
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -149,4 +176,7 @@ void RavlokBodyProcessor::process (const float** input, float** output, int numS
             output[c][i] = (x * (1.0f - mix) + z * mix) * outputGain;
         }
     }
+
+    if (fading)
+        engageFade.apply (fadeInput.getArrayOfReadPointers(), output, channels, numSamples);
 }

@@ -2,6 +2,7 @@
 
 #include "../framework/CookbookBiquad.h"
 #include "../framework/QLXProcessorBase.h"
+#include "../framework/QLXSwitchFade.h"
 
 #include <array>
 
@@ -57,6 +58,9 @@ public:
     RavlokBodyProcessor() = default;
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
+
+    /** Clears filters and envelopes; the bias lands on its target. */
+    void reset() override;
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
 
     /** Body amount in percent with the Magnitude already applied (0..100). */
@@ -82,4 +86,9 @@ private:
     std::array<Follower, 2> follower;
     std::array<CookbookBiquad, 2> preFilter, postFilter;
     BiasSmoother biasSmoother;
+
+    // Engaging or releasing the branch fades over a few milliseconds instead
+    // of jumping; the input is kept for the fade.
+    juce::QLXSwitchFade engageFade;
+    juce::AudioBuffer<float> fadeInput;
 };

@@ -92,6 +92,16 @@ void RavlokBoostProcessor::designVoicing (int voicing) noexcept
     designedVersion[(size_t) voicing] = settingsVersion;
 }
 
+void RavlokBoostProcessor::reset()
+{
+    for (auto* section : { &kick1Low, &kick1High, &kick2Low, &kick2High })
+        section->reset();
+
+    resoSplit.reset();
+    snareEQ.reset();
+    frequencySmoother.setCurrentAndTargetValue (frequencySmoother.getTargetValue());
+}
+
 void RavlokBoostProcessor::process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels)
 {
     const auto currentMode = getMode();
@@ -101,37 +111,67 @@ void RavlokBoostProcessor::process (const float** input, float** output, int num
 
     frequencySmoother.setTargetValue (targetFrequencyHz (getFrequencyPercent(), currentMode));
 
-    // The voicing runs on the whole block after the ramp has advanced, so
-    // only the frequency reached at the block's last sample shapes the sound.
-    auto f = lastFrequency;
+    const auto validMode = currentMode >= kick1 && currentMode <= snare;
+    const auto channels = juce::jmin (numChannels, 2);
 
-    if (frequencySmoother.isSmoothing())
-        for (int i = 0; i < numSamples; ++i)
-            f = frequencySmoother.getNextValue();
-    else if (numSamples > 0)
-        f = frequencySmoother.getTargetValue();
-
-    if (f != lastFrequency)
+    // While the frequency ramps, the voicing is redesigned every few samples
+    // so a jump in frequency glides instead of landing at a block edge.
+    for (int start = 0; start < numSamples;)
     {
-        lastFrequency = f;
-        ++settingsVersion;
+        auto n = numSamples - start;
+        auto f = lastFrequency;
+
+        if (frequencySmoother.isSmoothing())
+        {
+            n = juce::jmin (n, rampStepSamples);
+
+            for (int i = 0; i < n; ++i)
+                f = frequencySmoother.getNextValue();
+        }
+        else
+        {
+            f = frequencySmoother.getTargetValue();
+        }
+
+        if (f != lastFrequency)
+        {
+            lastFrequency = f;
+            ++settingsVersion;
+        }
+
+        if (validMode && lastFrequency > 0.0f)
+        {
+            if (designedVersion[(size_t) currentMode] != settingsVersion)
+                designVoicing (currentMode);
+
+            const float* in[2] = {};
+            float* out[2] = {};
+
+            for (int c = 0; c < channels; ++c)
+            {
+                in[c] = input[c] + start;
+                out[c] = output[c] + start;
+            }
+
+            runVoicing (currentMode, in, out, n, juce::jmin (numInputChannels, channels), channels);
+        }
+
+        start += n;
     }
 
     frequency.store (lastFrequency, std::memory_order_relaxed);
+}
 
-    if (currentMode < kick1 || currentMode > snare || lastFrequency <= 0.0f)
-        return;
-
-    if (designedVersion[(size_t) currentMode] != settingsVersion)
-        designVoicing (currentMode);
-
-    auto run = [&] (juce::QLXProcessorBase& voicing)
+void RavlokBoostProcessor::runVoicing (int voicing, const float** input, float** output, int numSamples, int numInputChannels,
+                                       int numChannels)
+{
+    auto run = [&] (juce::QLXProcessorBase& section)
     {
-        if (voicing.isActive())
-            voicing.process (input, output, numSamples, numInputChannels, numChannels);
+        if (section.isActive())
+            section.process (input, output, numSamples, numInputChannels, numChannels);
     };
 
-    switch (currentMode)
+    switch (voicing)
     {
         case kick1:
             run (kick1Low);

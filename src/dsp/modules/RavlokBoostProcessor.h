@@ -27,6 +27,9 @@ public:
     RavlokBoostProcessor();
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
+
+    /** Clears every voicing's memory; the frequency lands on its target. */
+    void reset() override;
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
 
     /** Amount in percent, already scaled by the Magnitude. */
@@ -46,12 +49,16 @@ public:
     /** Length of the frequency ramp: floor (0.005 * rate) with 0.005 in single precision. */
     static int rampSamples (double rate) noexcept;
 
+    /** While the frequency ramps, the voicing is redesigned this often. */
+    static constexpr int rampStepSamples = 32;
+
     const QLX::DynamicEQProcessor& getSnare() const noexcept { return snareEQ; }
     const QLX::GrumvaldSpecialProcessor& getReso() const noexcept { return resoSplit; }
 
 private:
     void applyAmount (float percent) noexcept;
     void designVoicing (int voicing) noexcept;
+    void runVoicing (int voicing, const float** input, float** output, int numSamples, int numInputChannels, int numChannels);
 
     std::atomic<float> frequencyPercent { 0.0f };
     std::atomic<float> amount { 0.0f };

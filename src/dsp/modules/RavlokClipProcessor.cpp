@@ -6,6 +6,11 @@ void RavlokClipProcessor::prepare (const juce::dsp::ProcessSpec& spec)
     clipper.prepare (spec);
 }
 
+void RavlokClipProcessor::reset()
+{
+    clipper.reset();
+}
+
 void RavlokClipProcessor::process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels)
 {
     if (clipper.isActive())

@@ -12,6 +12,7 @@ public:
     RavlokClipProcessor() = default;
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void reset() override;
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
     void alignDry (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
 
@@ -21,6 +22,10 @@ public:
 
     /** 0 Soft, 1 Hard; takes effect at the next block. */
     void setMode (int newMode) noexcept;
+
+    /** The clipper's oversampling delay while the clipper runs, else 0. */
+    float getLatencySamples() const noexcept { return clipper.isActive() ? getMaximumLatencySamples() : 0.0f; }
+    float getMaximumLatencySamples() const noexcept { return clipper.getLatencySamples(); }
 
     int getMode() const noexcept { return mode.load (std::memory_order_relaxed); }
     float getGainTarget() const noexcept { return clipper.getGainTarget(); }

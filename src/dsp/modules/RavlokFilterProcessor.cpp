@@ -26,6 +26,19 @@ void RavlokFilterProcessor::prepare (const juce::dsp::ProcessSpec& spec)
     designFilters();
 }
 
+void RavlokFilterProcessor::reset()
+{
+    highPassSmoother.setCurrentAndTargetValue (getHighPassTarget());
+    lowPassSmoother.setCurrentAndTargetValue (getLowPassTarget());
+    highPassFrequency.store (highPassSmoother.getTargetValue());
+    lowPassFrequency.store (lowPassSmoother.getTargetValue());
+    designFilters();
+
+    highPass.reset();
+    lowPass.reset();
+    tiltEQ.reset();
+}
+
 std::pair<float, float> RavlokFilterProcessor::tiltGainsDb (float t) noexcept
 {
     if (t > 50.0f)

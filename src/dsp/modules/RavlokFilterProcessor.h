@@ -15,6 +15,9 @@ public:
     RavlokFilterProcessor();
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
+
+    /** Clears the filters; the glides land on their targets. */
+    void reset() override;
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
 
     void setHighPassFrequency (float frequencyHz) noexcept { highPassTarget.store (frequencyHz, std::memory_order_relaxed); }

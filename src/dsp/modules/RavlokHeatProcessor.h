@@ -34,6 +34,9 @@ public:
     void setAmount (float percent) noexcept;
     void setMode (int newMode) noexcept { mode.store (newMode, std::memory_order_relaxed); }
 
+    /** The oversamplers' delay, whatever the amount: the module always runs the curve at twice the rate. */
+    float getLatencySamples() const noexcept { return oversampling.getLatencySamples(); }
+
     int getMode() const noexcept { return mode.load (std::memory_order_relaxed); }
     float getAmount() const noexcept { return amount.load (std::memory_order_relaxed); }
     float getDrive() const noexcept { return drive.load (std::memory_order_relaxed); }

@@ -7,6 +7,11 @@ float RavlokProcessor::decibelsToGain (float decibels) noexcept
     return juce::Decibels::decibelsToGain (decibels, -100.0f);
 }
 
+std::array<juce::QLXProcessorBase*, 9> RavlokProcessor::modules() noexcept
+{
+    return { &filter, &eq, &punch, &boost, &body, &heat, &sizzle, &width, &clip };
+}
+
 void RavlokProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 {
     QLXProcessorBase::prepare (spec);
@@ -15,18 +20,60 @@ void RavlokProcessor::prepare (const juce::dsp::ProcessSpec& spec)
     outputGain.prepare (spec);
     mix.prepare (spec);
 
-    for (auto* module : std::initializer_list<juce::QLXProcessorBase*> { &filter, &eq, &punch, &boost, &body, &heat, &sizzle, &width, &clip })
-        module->prepare (spec);
+    const auto all = modules();
+
+    for (size_t k = 0; k < all.size(); ++k)
+    {
+        all[k]->prepare (spec);
+        fades[k].prepare (sampleRate, all[k]->isActive());
+    }
 
     snapshot.setSize (2, maximumBlockSize);
     dry.setSize (2, maximumBlockSize);
+    fadeInput.setSize (2, maximumBlockSize);
+
+    // Touch every page now rather than in the first blocks.
+    snapshot.clear();
+    dry.clear();
+    fadeInput.clear();
 }
 
 void RavlokProcessor::reset()
 {
-    eq.reset();
-    heat.reset();
-    sizzle.reset();
+    inputGain.reset();
+    outputGain.reset();
+    mix.reset();
+
+    const auto all = modules();
+
+    for (size_t k = 0; k < all.size(); ++k)
+    {
+        all[k]->reset();
+        fades[k].reset (all[k]->isActive());
+    }
+
+    dry.clear();
+}
+
+int RavlokProcessor::getLatencySamples() const noexcept
+{
+    auto total = 0.0;
+
+    if (heat.isActive())
+        total += heat.getLatencySamples();
+
+    if (sizzle.isActive())
+        total += sizzle.getLatencySamples();
+
+    if (clip.isActive())
+        total += clip.getLatencySamples();
+
+    return (int) std::lround (total);
+}
+
+int RavlokProcessor::getMaximumLatencySamples() const noexcept
+{
+    return sizzle.getMaximumLatencySamples() + (int) std::ceil (heat.getLatencySamples() + clip.getMaximumLatencySamples()) + 1;
 }
 
 float RavlokProcessor::peakOfChannel (const float* data, int numSamples) noexcept
@@ -74,49 +121,74 @@ void RavlokProcessor::process (const float** input, float** output, int numSampl
 
 void RavlokProcessor::runModules (const float** input, float** output, int numSamples, int numChannels)
 {
-    auto** dryChannels = const_cast<float**> (dry.getArrayOfWritePointers());
-    auto* dryIn = const_cast<const float**> (dryChannels);
-
-    // Modules that delay or filter the wet path do the same to the dry copy,
-    // so the final mix stays time-aligned.
-    auto run = [&] (juce::QLXProcessorBase& module, bool alignsDry)
+    auto run = [&] (juce::QLXProcessorBase& module, ModuleIndex index, bool alignsDry)
     {
-        if (! module.isActive())
-            return;
+        runModule (module, fades[(size_t) index], alignsDry, input, output, numSamples, numChannels);
 
-        module.process (input, output, numSamples, numChannels, numChannels);
-
-        if (alignsDry)
-            module.alignDry (dryIn, dryChannels, numSamples, numChannels, numChannels);
+        if (index == punchIndex && ! fades[(size_t) index].needsProcessing())
+            punch.follow (output, numSamples, numChannels);
     };
 
     if (getSignalPath() == 0)
     {
-        run (heat, true);
-        run (body, false);
-        run (boost, false);
-        run (sizzle, true);
-        run (punch, true);
+        run (heat, heatIndex, true);
+        run (body, bodyIndex, false);
+        run (boost, boostIndex, false);
+        run (sizzle, sizzleIndex, true);
+        run (punch, punchIndex, true);
     }
     else
     {
-        run (body, false);
-        run (boost, false);
-        run (punch, true);
-        run (heat, true);
-        run (sizzle, true);
+        run (body, bodyIndex, false);
+        run (boost, boostIndex, false);
+        run (punch, punchIndex, true);
+        run (heat, heatIndex, true);
+        run (sizzle, sizzleIndex, true);
     }
 
-    run (width, false);
+    run (width, widthIndex, false);
 
     // The snapshot always holds both channels of the two-channel work buffer.
     if (numSamples >= 1)
         for (int c = 0; c < 2; ++c)
             snapshot.copyFrom (c, 0, output[c], numSamples);
 
-    run (filter, false);
-    run (eq, false);
-    run (clip, true);
+    run (filter, filterIndex, false);
+    run (eq, eqIndex, false);
+    run (clip, clipIndex, true);
+}
+
+void RavlokProcessor::runModule (juce::QLXProcessorBase& module, juce::QLXSwitchFade& fade, bool alignsDry, const float** input,
+                                 float** output, int numSamples, int numChannels)
+{
+    auto** dryChannels = const_cast<float**> (dry.getArrayOfWritePointers());
+
+    fade.setTarget (module.isActive());
+
+    // A block longer than prepared has no room for the fade: the switch lands at once.
+    if (numSamples > fadeInput.getNumSamples())
+        fade.reset (module.isActive());
+
+    if (! fade.needsProcessing())
+        return;
+
+    // While a switch fades, the module still runs and its output is blended
+    // with what it was given.
+    const auto fading = fade.isFading();
+
+    if (fading)
+        for (int c = 0; c < numChannels; ++c)
+            fadeInput.copyFrom (c, 0, output[c], numSamples);
+
+    module.process (input, output, numSamples, numChannels, numChannels);
+
+    if (fading)
+        fade.apply (fadeInput.getArrayOfReadPointers(), output, numChannels, numSamples);
+
+    // Modules that delay or filter the wet path do the same to the dry copy,
+    // so the final mix stays time-aligned.
+    if (alignsDry && module.isActive())
+        module.alignDry (const_cast<const float**> (dryChannels), dryChannels, numSamples, numChannels, numChannels);
 }
 
 void RavlokProcessor::setInputGainDecibels (float decibels) noexcept { inputGain.setTargetValue (decibelsToGain (decibels)); }

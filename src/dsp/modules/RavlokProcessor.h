@@ -2,6 +2,7 @@
 
 #include "../framework/QLXGainProcessor.h"
 #include "../framework/QLXMixProcessor.h"
+#include "../framework/QLXSwitchFade.h"
 #include "RavlokBodyProcessor.h"
 #include "RavlokBoostProcessor.h"
 #include "RavlokClipProcessor.h"
@@ -24,6 +25,9 @@ public:
     RavlokProcessor();
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
+
+    /** Clears the memory of every module and lands every ramp on its target,
+        so what played before a reset never reaches what plays after it. */
     void reset() override;
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
 
@@ -46,6 +50,14 @@ public:
     int getSignalPath() const noexcept { return signalPath.load (std::memory_order_relaxed); }
     bool getInvertPolarity() const noexcept { return invertPolarity.load (std::memory_order_relaxed); }
     float getMagnitude() const noexcept { return magnitude.load (std::memory_order_relaxed); }
+
+    /** The delay of the whole path at the current settings, in whole samples:
+        the oversamplers of Heat and Clip and Sizzle's Grit delay, each while
+        it runs. The dry copy is delayed to match. Any thread. */
+    int getLatencySamples() const noexcept;
+
+    /** The largest delay the path can have at the prepared rate. */
+    int getMaximumLatencySamples() const noexcept;
 
     /** Channels 0 and 1 as they left Width in the last block. */
     const juce::AudioBuffer<float>& getSnapshot() const noexcept { return snapshot; }
@@ -75,11 +87,32 @@ private:
     void applyWidth() noexcept;
 
     void runModules (const float** input, float** output, int numSamples, int numChannels);
+    void runModule (juce::QLXProcessorBase& module, juce::QLXSwitchFade& fade, bool alignsDry, const float** input, float** output,
+                    int numSamples, int numChannels);
+    // The order of modules() and of the fades.
+    enum ModuleIndex
+    {
+        filterIndex,
+        eqIndex,
+        punchIndex,
+        boostIndex,
+        bodyIndex,
+        heatIndex,
+        sizzleIndex,
+        widthIndex,
+        clipIndex
+    };
+
+    std::array<juce::QLXProcessorBase*, 9> modules() noexcept;
     static float peakOfChannel (const float* data, int numSamples) noexcept;
 
     std::atomic<float> inputPeak { 0.0f }, outputPeak { 0.0f };
     juce::AudioBuffer<float> snapshot;
     juce::AudioBuffer<float> dry;
+    juce::AudioBuffer<float> fadeInput;
+
+    // One fade per module, in the order modules() lists them.
+    std::array<juce::QLXSwitchFade, 9> fades;
     std::atomic<int> signalPath { 0 };
     std::atomic<bool> invertPolarity { false };
     std::atomic<float> magnitude { 1.0f };

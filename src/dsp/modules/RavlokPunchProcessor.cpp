@@ -8,11 +8,25 @@ void RavlokPunchProcessor::prepare (const juce::dsp::ProcessSpec& spec)
         s.prepareToPlay (sampleRate, maximumBlockSize);
 }
 
+void RavlokPunchProcessor::reset()
+{
+    for (auto& s : shaper)
+        s.reset();
+}
+
 void RavlokPunchProcessor::process (const float** input, float** output, int numSamples, int, int numChannels)
 {
     for (int c = 0; c < juce::jmin (numChannels, (int) shaper.size()); ++c)
         if (shaper[(size_t) c].isActive())
             shaper[(size_t) c].process (input + c, output + c, numSamples, 1, 1);
+        else
+            shaper[(size_t) c].follow (output[c], numSamples);
+}
+
+void RavlokPunchProcessor::follow (const float* const* channels, int numSamples, int numChannels) noexcept
+{
+    for (int c = 0; c < juce::jmin (numChannels, (int) shaper.size()); ++c)
+        shaper[(size_t) c].follow (channels[c], numSamples);
 }
 
 void RavlokPunchProcessor::setAttackAmount (float value) noexcept

@@ -12,8 +12,13 @@ public:
     RavlokPunchProcessor() = default;
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void reset() override;
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
     void alignDry (const float**, float**, int, int, int) override {}
+
+    /** While the module is off or at 0 %, the envelopes still follow the
+        signal, so switching it on does not boost the first sound as a hit. */
+    void follow (const float* const* channels, int numSamples, int numChannels) noexcept;
 
     /** Gain added per unit of envelope difference, 0..4.5; written to both shapers. */
     void setAttackAmount (float value) noexcept;

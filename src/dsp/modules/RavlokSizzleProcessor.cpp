@@ -41,8 +41,20 @@ void RavlokSizzleProcessor::setMode (int value) noexcept
 
 void RavlokSizzleProcessor::setActive (bool shouldBeActive)
 {
+    // Grit starts from silence each time the module is switched on; going out
+    // it keeps its delay until the switch has faded.
+    if (shouldBeActive)
+        gritResetPending.store (true, std::memory_order_release);
+
     QLXProcessorBase::setActive (shouldBeActive);
-    gritResetPending.store (true, std::memory_order_release);
+}
+
+float RavlokSizzleProcessor::getLatencySamples() const noexcept
+{
+    if (isActiveByAmount() && getMode() == grit && gritEngine.isActive())
+        return gritEngine.getWetDelaySamples();
+
+    return 0.0f;
 }
 
 void RavlokSizzleProcessor::prepare (const juce::dsp::ProcessSpec& spec)
@@ -58,13 +70,15 @@ void RavlokSizzleProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 
 void RavlokSizzleProcessor::reset()
 {
-    gritResetPending.store (true, std::memory_order_release);
+    gritResetPending.store (false, std::memory_order_relaxed);
+    gritEngine.reset();
+    exciterEngine.reset();
 }
 
 void RavlokSizzleProcessor::process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels)
 {
     if (gritResetPending.exchange (false, std::memory_order_acquire))
-        gritEngine.reset();
+        gritEngine.clearRings();
 
     gritRanThisBlock = false;
 

@@ -47,6 +47,10 @@ public:
 
     bool isActiveByAmount() const noexcept { return activeByAmount.load (std::memory_order_relaxed); }
 
+    /** Grit's mean wet delay while Grit runs, else 0; may be fractional. Any thread. */
+    float getLatencySamples() const noexcept;
+    int getMaximumLatencySamples() const noexcept { return gritEngine.getDryDelaySamples(); }
+
     /** The amount law for an amount a in percent. */
     static Settings settingsForAmount (float a) noexcept;
 

@@ -20,6 +20,14 @@ void RavlokWidthProcessor::prepare (const juce::dsp::ProcessSpec& spec)
     lowBand.setSize (2, juce::jmax (1, maximumBlockSize));
 }
 
+void RavlokWidthProcessor::reset()
+{
+    for (auto& filter : crossover)
+        filter.reset();
+
+    stereoizer.reset();
+}
+
 void RavlokWidthProcessor::setWidth (float widthPercent, float magnitude) noexcept
 {
     // The amount or factor is stored before the mode, so a block that sees the

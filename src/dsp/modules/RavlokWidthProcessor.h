@@ -27,6 +27,7 @@ public:
     RavlokWidthProcessor();
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void reset() override;
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
 
     /** The width law: widthPercent 0..100 (50 neutral) and the Magnitude as a fraction. */

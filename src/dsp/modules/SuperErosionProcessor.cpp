@@ -21,7 +21,8 @@ constexpr float wobbleSeconds = 0.003f;
 } // namespace
 
 SuperErosionProcessor::SuperErosionProcessor() :
-    random (nextSeed())
+    seed (nextSeed()),
+    random (seed)
 {
     buildRings();
     designNoiseFilter();
@@ -36,6 +37,13 @@ int SuperErosionProcessor::ringLengthFor (double rate) noexcept
 int SuperErosionProcessor::getDryDelaySamples() const noexcept
 {
     return (int) std::ceil (delaySeconds * (float) sampleRate) + 1;
+}
+
+float SuperErosionProcessor::getWetDelaySamples() const noexcept
+{
+    // The noise that shakes the read position has no DC, so on average the
+    // wet path is delayed by exactly this.
+    return delaySeconds * (float) sampleRate + 1.0f;
 }
 
 void SuperErosionProcessor::prepare (const juce::dsp::ProcessSpec& spec)
@@ -55,15 +63,29 @@ void SuperErosionProcessor::buildRings()
 
 void SuperErosionProcessor::reset()
 {
+    clearRings();
+    random.setSeed (seed);
+    noiseFilter.reset();
+}
+
+void SuperErosionProcessor::clearRings() noexcept
+{
     wetRing.clear();
     dryRing.clear();
     writeIndex = 0;
     dryWriteIndex = 0;
 }
 
+double SuperErosionProcessor::getNoiseFrequencyHz() const noexcept
+{
+    // A band-pass designed at or above Nyquist is unstable; at rates under
+    // about 22 kHz the band sits just below it instead.
+    return juce::jmin ((double) noiseFrequency, 0.45 * sampleRate);
+}
+
 void SuperErosionProcessor::designNoiseFilter() noexcept
 {
-    noiseFilter.setCoefficients (juce::IIRCoefficients::makeBandPass (sampleRate, (double) noiseFrequency, (double) noiseQ));
+    noiseFilter.setCoefficients (juce::IIRCoefficients::makeBandPass (sampleRate, getNoiseFrequencyHz(), (double) noiseQ));
 }
 
 void SuperErosionProcessor::process (const float**, float** output, int numSamples, int, int numChannels)
@@ -82,6 +104,11 @@ void SuperErosionProcessor::process (const float**, float** output, int numSampl
 
         auto pos = (float) writeIndex - (delay + wobble * e) + length - 1.0f;
         pos = std::fmod (pos, length);
+
+        // A read position that is not a number would make the index undefined.
+        if (! (pos >= 0.0f && pos < length))
+            pos = 0.0f;
+
         const auto index = juce::jlimit (0, ringLength - 1, (int) std::floor (pos));
         const auto frac = pos - (float) index;
         const auto next = index + 1 < ringLength ? index + 1 : 0;

@@ -19,8 +19,13 @@ public:
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
 
-    /** Clears both rings and puts both write positions back to 0. */
+    /** Clears both rings and puts both write positions back to 0, restarts the
+        noise from the instance's own seed and clears its filter: after a reset
+        the same input gives the same output. */
     void reset() override;
+
+    /** Clears both rings and puts both write positions back to 0 (a mode change). */
+    void clearRings() noexcept;
 
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
     void alignDry (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
@@ -35,6 +40,12 @@ public:
     /** Delay of the dry copy in whole samples: ceil (0.005 * rate) + 1. */
     int getDryDelaySamples() const noexcept;
 
+    /** Mean delay of the wet path: 0.005 * rate + 1 (the read comes before the write). */
+    float getWetDelaySamples() const noexcept;
+
+    /** Centre of the noise band-pass: 10 kHz, kept below Nyquist at low rates. */
+    double getNoiseFrequencyHz() const noexcept;
+
 private:
     void buildRings();
     void designNoiseFilter() noexcept;
@@ -43,6 +54,7 @@ private:
     float mix = 1.0f;
     float noiseFrequency = 10000.0f;
     float noiseQ = 0.3f;
+    juce::int64 seed;
     juce::Random random;
     float feedback = 0.0f;
     juce::AudioBuffer<float> wetRing;

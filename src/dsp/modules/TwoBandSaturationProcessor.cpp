@@ -15,6 +15,12 @@ void TwoBandSaturationProcessor::prepare (const juce::dsp::ProcessSpec& spec)
     designLowPass();
 }
 
+void TwoBandSaturationProcessor::reset()
+{
+    for (auto& f : lowPass)
+        f.reset();
+}
+
 void TwoBandSaturationProcessor::designLowPass() noexcept
 {
     const auto coefficients = juce::IIRCoefficients::makeLowPass (sampleRate, (double) crossoverFrequency, (double) 0.707f);

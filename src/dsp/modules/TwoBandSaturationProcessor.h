@@ -16,6 +16,7 @@ public:
     TwoBandSaturationProcessor();
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void reset() override;
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
 
     /** Saturation amount 0..1. */
