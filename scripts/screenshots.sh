@@ -22,6 +22,67 @@ if [ -z "${DISPLAY:-}" ] || [ "${SCREENSHOTS_IN_XVFB:-}" != 1 ]; then
     exec env SCREENSHOTS_IN_XVFB=1 xvfb-run -a -s "-screen 0 2560x1700x24" "$0" "$@"
 fi
 
+scale_of() # sizeId (first-start opens at the default, Medium)
+{
+    case $1 in
+        1) echo 0.4 ;;
+        3) echo 0.5 ;;
+        *) echo 0.43 ;;
+    esac
+}
+
+window_geometry() # window -> "absoluteX absoluteY width height", or nothing
+{
+    xwininfo -id "$1" 2> /dev/null | awk '
+        /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+        /Width:/ { w = $NF } /Height:/ { h = $NF }
+        END { if (w != "") print x, y, w, h }'
+}
+
+# Moves the pointer to a point of the editor given in design units. The
+# editor's own position comes from the window tree: the OpenGL surface is a
+# child window of exactly the editor's size. Without it, the editor is taken
+# to fill the bottom of the window, centred. A move that lands outside the
+# window (it was still being laid out) is tried again.
+hover() # window editorWidth editorHeight sizeId designX designY
+{
+    local window=$1 editorWidth=$2 editorHeight=$3 size=$4 designX=$5 designY=$6
+    local scale
+    scale=$(scale_of "$size")
+
+    for _ in $(seq 1 20); do
+        local winX winY width height
+        read -r winX winY width height <<< "$(window_geometry "$window")"
+        local origin
+        origin=$(xwininfo -tree -id "$window" 2> /dev/null \
+            | awk -v size="${editorWidth}x${editorHeight}" '$0 ~ " " size "[+-]" { print $NF; exit }')
+        local editorX editorY
+        if [[ "$origin" =~ ^\+(-?[0-9]+)\+(-?[0-9]+)$ ]]; then
+            editorX=${BASH_REMATCH[1]}
+            editorY=${BASH_REMATCH[2]}
+        else
+            editorX=$((winX + (width - editorWidth) / 2))
+            editorY=$((winY + height - editorHeight))
+        fi
+
+        local x y
+        x=$(awk "BEGIN { print int($editorX + $designX * $scale) }")
+        y=$(awk "BEGIN { print int($editorY + $designY * $scale) }")
+
+        if [ "$x" -ge "$winX" ] && [ "$y" -ge "$winY" ] && [ "$x" -lt $((winX + width)) ] && [ "$y" -lt $((winY + height)) ]; then
+            xdotool mousemove -- "$x" "$y"
+            local at
+            at=$(xdotool getmouselocation --shell 2> /dev/null | awk -F= '/^X=/ { x = $2 } /^Y=/ { y = $2 } END { print x, y }')
+            [ "$at" = "$x $y" ] && return 0
+        fi
+
+        sleep 0.5
+    done
+
+    echo "screenshots: could not place the pointer inside the window" >&2
+    return 1
+}
+
 shoot() # name sizeId showWelcome [hoverX hoverY, in design units]
 {
     local name=$1 size=$2 welcome=$3 hoverX=${4:-} hoverY=${5:-}
@@ -51,19 +112,36 @@ shoot() # name sizeId showWelcome [hoverX hoverY, in design units]
         exit 1
     fi
 
+    # The window is found by name before it has its final size: wait until it
+    # holds the editor (design size times the size's scale) and stops changing.
+    local editorWidth editorHeight
+    editorWidth=$(awk "BEGIN { print int(2234 * $(scale_of "$size")) }")
+    editorHeight=$(awk "BEGIN { print int(1532 * $(scale_of "$size")) }")
+    local geometry="" previous="" settled=no width height
+    for _ in $(seq 1 60); do
+        geometry=$(window_geometry "$window")
+        if [ -n "$geometry" ] && [ "$geometry" = "$previous" ]; then
+            read -r _ _ width height <<< "$geometry"
+            if [ "$width" -ge "$editorWidth" ] && [ "$height" -ge "$editorHeight" ]; then
+                settled=yes
+                break
+            fi
+        fi
+        previous=$geometry
+        sleep 0.5
+    done
+
+    if [ "$settled" != yes ]; then
+        kill "$pid" 2> /dev/null || true
+        echo "screenshots: the window never reached the editor's ${editorWidth}x${editorHeight} (last: ${geometry:-none}) ($name)" >&2
+        cat "$home/app.log" >&2
+        exit 1
+    fi
+
     sleep 2 # let the editor draw its first frames
 
     if [ -n "$hoverX" ]; then
-        # The editor sits at the bottom of the window, below the app's own bars;
-        # Medium is the design size times 0.43.
-        local geometry width height
-        geometry=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
-        width=${geometry% *}
-        height=${geometry#* }
-        local x y
-        x=$(awk "BEGIN { print int(($width - 960) / 2 + $hoverX * 0.43) }")
-        y=$(awk "BEGIN { print int($height - 658 - 1 + $hoverY * 0.43) }")
-        xdotool mousemove --window "$window" "$x" "$y"
+        hover "$window" "$editorWidth" "$editorHeight" "$size" "$hoverX" "$hoverY"
         sleep 1
     fi
 

@@ -28,7 +28,10 @@ scripts/install-presets.sh
 preset_count=$(build/apps/render/ravlok-render --list-presets | wc -l)
 echo "Presets: $preset_count listed by build/apps/render/ravlok-render --list-presets"
 
-scripts/screenshots.sh build
+# Screenshots are an extra here: the manual marks a picture that is missing.
+if ! scripts/screenshots.sh build 2> build/screenshots.log; then
+    echo "Screenshots: not all could be taken (details in build/screenshots.log); going on without them"
+fi
 scripts/build-manual.sh --install
 
 mkdir -p out
@@ -40,5 +43,14 @@ build/apps/render/ravlok-render --demo --out out/demo-processed.wav --report \
     --set paramPunch=60 --set paramBoost=40 --set paramBoostFrequency=20 --set paramBody=35 \
     --set paramHeat=40 --set paramHeatMode=Flame --set paramClip=50 --set paramWidth=65
 build/apps/render/ravlok-render --demo --out out/demo-bus-glue.wav --preset "Factory/_03 Drum Bus/Bus Glue.torvanis"
-echo "Rendered out/demo-dry.wav (the loop as it goes in), out/demo-processed.wav (through the plug-in)"
-echo "and out/demo-bus-glue.wav (through the factory preset Bus Glue)"
+
+cat << EOF
+
+Torvanis Ravlok is ready. What to do next:
+  - In your DAW, rescan plug-ins: the VST3 is in $HOME/.vst3, the LV2 in $HOME/.lv2.
+  - Or open the Standalone app: "$artefacts/Standalone/Torvanis Ravlok"
+  - Listen to the demo renders in out/: demo-dry.wav (the loop as it goes in),
+    demo-processed.wav (through the plug-in), demo-bus-glue.wav (factory preset Bus Glue).
+  - Read the manual: build/manual/Torvanis Ravlok Manual.pdf (the plug-in's help menu opens it too).
+  - Render your own files: build/apps/render/ravlok-render --help
+EOF

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite: formatting; a release build with every unit, renderer
-# and host test; the unit tests again under AddressSanitizer + UBSan; the MIDI
-# dispatch tests under ThreadSanitizer; bounded runs of the libFuzzer targets.
+# and host test; pluginval and Steinberg's validator on the built bundles; the
+# unit tests again under AddressSanitizer + UBSan; the MIDI dispatch tests
+# under ThreadSanitizer; bounded runs of the libFuzzer targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +18,9 @@ scripts/format --check
 echo "== release build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
 cmake --build build -j"$jobs"
+
+echo "== host validators on the built bundles (pluginval, vst3-validator)"
+scripts/validate.sh build
 
 echo "== AddressSanitizer + UBSan build of the unit tests"
 sanitize="-fsanitize=address,undefined -fno-omit-frame-pointer"
