@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Starts the Standalone app under a virtual X display and takes a screenshot of
 # its real window at each editor size: build/screenshots/ravlok-{small,medium,large}.png,
-# plus ravlok-welcome.png of the first start (welcome card shown).
-# Fails if the window does not appear or a screenshot is blank.
+# plus ravlok-welcome.png of the first start (welcome card shown), the help
+# line, the open help menu and the MIDI-learn overlay (and that Cancel closes it).
+# Fails if the window does not appear, a screenshot is blank, or the overlay
+# is not on screen over the OpenGL surface.
 #
 #   scripts/screenshots.sh [BUILD_DIR]
 set -euo pipefail
@@ -83,9 +85,9 @@ hover() # window editorWidth editorHeight sizeId designX designY
     return 1
 }
 
-shoot() # name sizeId showWelcome [hoverX hoverY, in design units]
+shoot() # name sizeId showWelcome [hoverX hoverY, in design units [action]]
 {
-    local name=$1 size=$2 welcome=$3 hoverX=${4:-} hoverY=${5:-}
+    local name=$1 size=$2 welcome=$3 hoverX=${4:-} hoverY=${5:-} action=${6:-}
     local home
     home=$(mktemp -d)
     local settings="$home/config/Torvanis/Torvanis Ravlok"
@@ -145,11 +147,34 @@ shoot() # name sizeId showWelcome [hoverX hoverY, in design units]
         sleep 1
     fi
 
+    # Menus are windows of their own: such pictures are cut from the screen.
+    local capture=(import -window "$window")
+    case "$action" in
+        midi-learn | midi-learn-cancel) # the power button's menu, then its last item, "MIDI learn..."
+            xdotool click 3
+            sleep 1
+            xdotool key Up Return
+            sleep 1
+            if [ "$action" = midi-learn-cancel ]; then # the overlay's Cancel, bottom left
+                hover "$window" "$editorWidth" "$editorHeight" "$size" 109 1165
+                xdotool click 1
+                sleep 1
+            fi
+            ;;
+        menu)
+            xdotool click 1
+            sleep 1
+            local winX winY width height
+            read -r winX winY width height <<< "$(window_geometry "$window")"
+            capture=(import -window root -crop "${width}x${height}+${winX}+${winY}" +repage)
+            ;;
+    esac
+
     # A window that has only just been mapped may not have drawn yet.
     local spread=0
     for _ in $(seq 1 20); do
         rm -f "$out/$name.png"
-        import -window "$window" "$out/$name.png" 2> /dev/null || true
+        "${capture[@]}" "$out/$name.png" 2> /dev/null || true
         spread=0
         [ -s "$out/$name.png" ] && spread=$(convert "$out/$name.png" -colorspace Gray -format "%[fx:standard_deviation]" info:)
         awk "BEGIN { exit !($spread >= 0.02) }" && break
@@ -178,6 +203,25 @@ shoot ravlok-medium 2 0
 shoot ravlok-large 3 0
 shoot ravlok-welcome first-start 1
 shoot ravlok-help-line 2 0 279 439 # the pointer resting on the Punch knob
+shoot ravlok-help-menu 2 0 124 66 menu # the help button's menu
+shoot ravlok-midi-learn 2 0 229 277 midi-learn # MIDI learn started from Punch's power button
+shoot ravlok-midi-learn-cancelled 2 0 229 277 midi-learn-cancel
+
+# The MIDI-learn overlay must be on screen over the OpenGL surface: it dims
+# the whole panel, so the picture is clearly darker than the plain one.
+brightness() { convert "$1" -colorspace Gray -format "%[fx:mean]" info:; }
+plain=$(brightness "$out/ravlok-medium.png")
+learning=$(brightness "$out/ravlok-midi-learn.png")
+if ! awk "BEGIN { exit !($learning < 0.7 * $plain) }"; then
+    echo "screenshots: the MIDI-learn overlay is not on screen (brightness $learning against $plain)" >&2
+    exit 1
+fi
+cancelled=$(brightness "$out/ravlok-midi-learn-cancelled.png")
+if ! awk "BEGIN { exit !($cancelled > 0.9 * $plain) }"; then
+    echo "screenshots: Cancel did not close the MIDI-learn overlay (brightness $cancelled against $plain)" >&2
+    exit 1
+fi
+echo "screenshots: MIDI-learn overlay on screen and closed by Cancel (brightness $learning, $cancelled against $plain)"
 
 # The editor with the demo loop playing hot through the processor (off screen).
 "$build/apps/editor-shots/ravlok-editor-shots" "$out"

@@ -9,7 +9,6 @@ RavlokComboBox::RavlokComboBox (AudioProcessorValueTreeState& stateToUse) :
 {
     // The label shows the text and the picture the arrow, so the box draws only its frame.
     comboBox.setColour (ComboBox::textColourId, Colours::transparentBlack);
-    comboBox.setColour (ComboBox::arrowColourId, Colours::transparentBlack);
     comboBox.setColour (ComboBox::outlineColourId, Colour (0xFF2E3133));
     comboBox.onChange = [this]
     { updateLabel(); };
@@ -42,6 +41,16 @@ void RavlokComboBox::attachToParameter (const String& parameterID)
     comboBox.addItemList (parameter->getAllValueStrings(), 1);
     attachment = std::make_unique<AudioProcessorValueTreeState::ComboBoxAttachment> (state, parameterID, comboBox);
     updateLabel();
+}
+
+void RavlokComboBox::FrameOnlyComboBox::paint (Graphics& g)
+{
+    constexpr auto cornerSize = 3.0f;
+    const auto bounds = getLocalBounds().toFloat();
+    g.setColour (findColour (ComboBox::backgroundColourId));
+    g.fillRoundedRectangle (bounds, cornerSize);
+    g.setColour (findColour (ComboBox::outlineColourId));
+    g.drawRoundedRectangle (bounds.reduced (0.5f), cornerSize, 1.0f);
 }
 
 void RavlokComboBox::updateLabel()

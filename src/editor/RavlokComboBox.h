@@ -28,7 +28,14 @@ private:
     juce::AudioProcessorValueTreeState& state;
     juce::QLXLabel label;
     juce::ImageComponent arrow;
-    juce::ComboBox comboBox;
+    /** Draws only the box's frame: the label shows the text and a picture the
+        arrow, and the look's own chevron would be drawn beside it. */
+    struct FrameOnlyComboBox : public juce::ComboBox
+    {
+        void paint (juce::Graphics&) override;
+    };
+
+    FrameOnlyComboBox comboBox;
     juce::RangedAudioParameter* parameter = nullptr;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> attachment;
 

@@ -19,6 +19,7 @@ enum class LookKind
 {
     bigKnob,
     smallKnob,
+    smallBipolarKnob,
     inOutKnob,
     linear,
     tilt,
@@ -43,9 +44,9 @@ const SliderLayout sliderLayouts[] = {
     { id::paramOut, LookKind::inOutKnob, { 2135, 1013, 102, 102 }, " dB", 220 },
     { id::paramMix, LookKind::smallKnob, { 1541, 1209, 210, 210 }, "", -1 },
     { id::paramFilterTilt, LookKind::tilt, { 266, 1330, 415, 80 }, "", 172 },
-    { id::paramEQLowShelfGain, LookKind::smallKnob, { 840, 1209, 210, 210 }, " dB", -1 },
-    { id::paramEQLowMidPeakGain, LookKind::smallKnob, { 1031, 1209, 210, 210 }, " dB", -1 },
-    { id::paramEQHighShelfGain, LookKind::smallKnob, { 1218, 1209, 210, 210 }, " dB", -1 },
+    { id::paramEQLowShelfGain, LookKind::smallBipolarKnob, { 840, 1209, 210, 210 }, " dB", -1 },
+    { id::paramEQLowMidPeakGain, LookKind::smallBipolarKnob, { 1031, 1209, 210, 210 }, " dB", -1 },
+    { id::paramEQHighShelfGain, LookKind::smallBipolarKnob, { 1218, 1209, 210, 210 }, " dB", -1 },
     { id::paramEQLowShelfFreq, LookKind::smallKnob, { 840, 1209, 210, 210 }, " Hz", -1 },
     { id::paramEQLowMidPeakFreq, LookKind::smallKnob, { 1031, 1209, 210, 210 }, " Hz", -1 },
     { id::paramEQHighShelfFreq, LookKind::smallKnob, { 1218, 1209, 210, 210 }, " Hz", -1 },
@@ -81,7 +82,7 @@ const PowerLayout powerLayouts[] = {
     { id::paramSizzleBypass, { 1584, 264 } },
     { id::paramWidthBypass, { 1894, 264 } },
     { id::paramClipBypass, { 1601, 756 } },
-    { id::paramFilterBypass, { 169, 1240 } },
+    { id::paramFilterBypass, { 169, 1192 } },
     { id::paramEQBypass, { 792, 1240 } },
 };
 
@@ -156,6 +157,7 @@ TorvanisRavlokAudioProcessorEditor::TorvanisRavlokAudioProcessorEditor (Torvanis
     filmstripsRegistered (registerFilmstripsWithLoader()),
     bigKnobLook (RavlokImages::bigKnobName, 101, false),
     smallKnobLook (RavlokImages::smallKnobName, 101, false),
+    smallBipolarKnobLook (RavlokImages::smallBipolarKnobName, 101, false),
     inOutKnobLook (RavlokImages::inOutKnobName, 101, false),
     linearSliderLook ("dummy", 0, false, RavlokImages::linearThumb().data, RavlokImages::linearThumb().size),
     tiltLook (RavlokImages::linearThumb().data, RavlokImages::linearThumb().size,
@@ -186,7 +188,7 @@ TorvanisRavlokAudioProcessorEditor::TorvanisRavlokAudioProcessorEditor (Torvanis
     for (const auto& parameterID : listenedParameters)
         tree.addParameterListener (parameterID, this);
 
-    for (auto* look : { &bigKnobLook, &smallKnobLook, &inOutKnobLook, &linearSliderLook,
+    for (auto* look : { &bigKnobLook, &smallKnobLook, &smallBipolarKnobLook, &inOutKnobLook, &linearSliderLook,
                         static_cast<QLXLookAndFeel*> (&tiltLook) })
         look->useKnobBubbleStyle();
 
@@ -286,6 +288,8 @@ void TorvanisRavlokAudioProcessorEditor::initializeComponents()
                 return &bigKnobLook;
             case LookKind::smallKnob:
                 return &smallKnobLook;
+            case LookKind::smallBipolarKnob:
+                return &smallBipolarKnobLook;
             case LookKind::inOutKnob:
                 return &inOutKnobLook;
             case LookKind::linear:
@@ -443,7 +447,10 @@ void TorvanisRavlokAudioProcessorEditor::attachOpenGLWhereAvailable()
 
     openGLContext = std::make_unique<OpenGLContext>();
     openGLContext->setSwapInterval (0);
-    openGLContext->attachTo (viewContainer);
+    // The context draws the whole editor: a native surface over the view
+    // alone would hide the overlays (MIDI learn, mappings, about, help
+    // bubble), which are the editor's own children.
+    openGLContext->attachTo (*this);
 }
 
 void TorvanisRavlokAudioProcessorEditor::readSettings()
@@ -635,9 +642,14 @@ void TorvanisRavlokAudioProcessorEditor::setAnimationEnabled (bool shouldAnimate
 
 void TorvanisRavlokAudioProcessorEditor::recreateHelpPopupMenu()
 {
-    helpMenu.clear();
-    helpMenu.addItem ("Enable animation", true, animationEnabled, [this]
-                      { setAnimationEnabled (! animationEnabled); });
+    RavlokHelpMenu::Actions actions;
+    actions.animationEnabled = animationEnabled;
+    actions.toggleAnimation = [this]
+    { setAnimationEnabled (! animationEnabled); };
+    actions.openManual = [this]
+    { getAboutPanel().openManual(); };
+
+    RavlokHelpMenu::build (helpMenu, actions, RavlokHelpMenu::formatLine (processor.wrapperType, version));
 }
 
 void TorvanisRavlokAudioProcessorEditor::editorTimerTick()

@@ -122,7 +122,7 @@ private:
     // The looks find their strips by name, so the strips are registered first.
     bool filmstripsRegistered;
 
-    juce::QLXLookAndFeel bigKnobLook, smallKnobLook, inOutKnobLook, linearSliderLook;
+    juce::QLXLookAndFeel bigKnobLook, smallKnobLook, smallBipolarKnobLook, inOutKnobLook, linearSliderLook;
     TiltLookAndFeel tiltLook;
     juce::QLXLookAndFeel meterLook, lavaLook, horizontalSwitchLook, verticalSwitchLook;
     TwoValueSliderLookAndFeel twoValueLook;

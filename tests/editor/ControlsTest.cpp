@@ -2,6 +2,7 @@
 #include "editor/FilmstripComponent.h"
 #include "editor/QLXSimpleImageButton.h"
 #include "editor/QLXSlider.h"
+#include "editor/RavlokComboBox.h"
 #include "editor/TiltLookAndFeel.h"
 #include "editor/TwoValueSliderAttachment.h"
 #include "editor/resources/RavlokImages.h"
@@ -306,4 +307,25 @@ TEST (TiltLook, TrackIsEmptyAtTheCentreAndGrowsTowardsTheThumb)
     EXPECT_GT (litColumns (20.0, 110, 200), 85);
     EXPECT_EQ (litColumns (20.0, 215, 415), 0);
     slider.setLookAndFeel (nullptr);
+}
+
+TEST (ModeSelector, DrawsOnlyTheProductsArrow)
+{
+    TorvanisRavlokAudioProcessor processor;
+    RavlokComboBox selector (processor.getParameterTree());
+    selector.attachToParameter ("paramHeatMode");
+    selector.setSize (184, 54);
+
+    // The box under the label and the arrow picture is a plain frame: no
+    // chevron of the look, whatever colour the look forces on it.
+    auto& box = selector.getComboBox();
+    const auto image = box.createComponentSnapshot (box.getLocalBounds());
+    const auto background = image.getPixelAt (box.getWidth() / 2, 4);
+    int differing = 0;
+
+    for (int y = 4; y < box.getHeight() - 4; ++y)
+        for (int x = 4; x < box.getWidth() - 4; ++x)
+            differing += image.getPixelAt (x, y) != background ? 1 : 0;
+
+    EXPECT_EQ (differing, 0);
 }

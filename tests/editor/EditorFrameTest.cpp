@@ -1,6 +1,7 @@
 #include "core/ParameterIds.h"
 #include "core/PluginFolders.h"
 #include "core/TorvanisRavlokAudioProcessor.h"
+#include "editor/RavlokHelpMenu.h"
 #include "editor/TorvanisRavlokAudioProcessorEditor.h"
 #include "support/TestSignals.h"
 
@@ -131,6 +132,8 @@ TEST_F (EditorFixture, ChoosingASizeResizesAndRescalesEveryChild)
         EXPECT_EQ (e.getSlider (id::paramIn).getBounds(), scaledDesign ({ -3, 1013, 102, 102 }));
         EXPECT_EQ (e.getArc (Editor::widthArc).getBounds(), scaledDesign ({ 1798, 279, 320, 320 }));
         EXPECT_EQ (e.getPowerButton (Editor::eqPower).getBounds(), scaledDesign ({ 792, 1240, 33, 27 }));
+        // The Filter's switch stands beside its title, like every module's.
+        EXPECT_EQ (e.getPowerButton (Editor::filterPower).getBounds(), scaledDesign ({ 169, 1192, 33, 27 }));
         EXPECT_EQ (e.getModeSelector (2).getBounds(), scaledDesign ({ 1556, 560, 184, 54 }));
         EXPECT_FLOAT_EQ (e.getModeSelector (2).getScale(), e.getScale());
         EXPECT_EQ (e.getOutputMeter().getBounds(), scaledDesign ({ 2050, 247, 272, 852 }));
@@ -472,6 +475,27 @@ TEST_F (EditorFixture, MidiLearnFromAControlShowsTheOverlayUntilCancelled)
     deliverPostedMessages();
     EXPECT_FALSE (processor.isMidiLearnArmed());
     EXPECT_FALSE (overlay.isVisible());
+}
+
+TEST_F (EditorFixture, HelpMenuOffersTheManualAndNamesTheFormat)
+{
+    auto& e = open();
+    juce::StringArray texts;
+    int separators = 0;
+
+    for (juce::PopupMenu::MenuItemIterator it (e.getHelpMenu()); it.next();)
+    {
+        if (it.getItem().isSeparator)
+            ++separators;
+        else
+            texts.add (it.getItem().text);
+    }
+
+    ASSERT_EQ (texts.size(), 3) << texts.joinIntoString (" | ").toStdString();
+    EXPECT_EQ (texts[0], "Enable animation");
+    EXPECT_EQ (texts[1], "Open manual");
+    EXPECT_EQ (separators, 1);
+    EXPECT_TRUE (texts[2].startsWith (RavlokHelpMenu::formatName (processor.wrapperType) + " 64-bit v")) << texts[2];
 }
 
 TEST_F (EditorFixture, HelpMenuTicksTheAnimationSwitch)

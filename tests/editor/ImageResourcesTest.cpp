@@ -259,3 +259,51 @@ TEST (FilmstripLook, KnobAtHalfShowsFrameFifty)
     EXPECT_LE (maxPixelDifference (drawn, frame50), 2);
     EXPECT_GT (maxPixelDifference (drawn, frame49), 2);
 }
+
+TEST (Filmstrips, BipolarKnobRingsGrowFromTheCentre)
+{
+    // Pixels of the hot value ring: strongly orange, unlike the grey track and body.
+    const auto hotPixels = [] (const juce::Image& strip, int frame)
+    {
+        const auto size = strip.getWidth();
+        int count = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                const auto p = strip.getPixelAt (x, frame * size + y);
+                count += (p.getAlpha() > 128 && p.getRed() > 180 && p.getRed() > p.getBlue() + 120) ? 1 : 0;
+            }
+        return count;
+    };
+
+    struct Case
+    {
+        const juce::String* name;
+        bool bipolar;
+    };
+
+    for (const auto& c : { Case { &RavlokImages::smallKnobName, false }, Case { &RavlokImages::smallBipolarKnobName, true },
+                           Case { &RavlokImages::inOutKnobName, true } })
+    {
+        SCOPED_TRACE (c.name->toStdString());
+        const auto strip = decodeFresh (RavlokImages::filmstrip (*c.name));
+        ASSERT_TRUE (strip.isValid());
+        ASSERT_EQ (strip.getHeight(), strip.getWidth() * 101);
+
+        const auto atCentre = hotPixels (strip, 50);
+        const auto atMinimum = hotPixels (strip, 0), atMaximum = hotPixels (strip, 100);
+
+        if (c.bipolar)
+        {
+            // Neutral at the centre: no ring; the ends light equal halves.
+            EXPECT_LT (atCentre, atMaximum / 20);
+            EXPECT_GT (atMinimum, atMaximum / 2);
+            EXPECT_NEAR (atMinimum, atMaximum, atMaximum / 5);
+        }
+        else
+        {
+            EXPECT_GT (atCentre, atMaximum / 3);
+            EXPECT_LT (atMinimum, atMaximum / 20);
+        }
+    }
+}

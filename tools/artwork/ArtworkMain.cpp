@@ -60,6 +60,7 @@ int main (int argc, char** argv)
         { "width_knob_arc.png", widthArcStrip },
         { "meter.png", meterStrip },
         { "small_knob.png", smallKnobStrip },
+        { "small_knob_bipolar.png", smallBipolarKnobStrip },
         { "in_out_knob.png", inOutKnobStrip },
         { "switch_horizontal.png", horizontalSwitchStrip },
         { "switch_vertical.png", verticalSwitchStrip },

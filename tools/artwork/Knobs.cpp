@@ -150,8 +150,9 @@ void drawArcTrack (Graphics& g, Point<float> c, float radius, float thickness, f
     g.strokePath (track, PathStrokeType (1.0f), AffineTransform::translation (0.0f, thickness * 0.35f));
 }
 
-/** A knob strip; knobs without an arc overlay carry their own value ring. */
-Image knobStrip (int size, float bodyRadius, float ringRadius, float ringThickness)
+/** A knob strip; knobs without an arc overlay carry their own value ring.
+    A bipolar knob's ring grows from twelve o'clock to either side. */
+Image knobStrip (int size, float bodyRadius, float ringRadius, float ringThickness, bool fromCentre = false)
 {
     const auto body = knobBody (size, bodyRadius);
     Image strip (Image::ARGB, size, size * knobFrames, true);
@@ -170,7 +171,12 @@ Image knobStrip (int size, float bodyRadius, float ringRadius, float ringThickne
         if (ringRadius > 0.0f)
         {
             drawArcTrack (g, c, ringRadius, ringThickness, knobStartAngle, knobEndAngle);
-            drawHeatArc (g, c, ringRadius, ringThickness, knobStartAngle, knobAngle (v), 0.0f, v, ringThickness > 4.5f);
+
+            if (fromCentre)
+                drawHeatArc (g, c, ringRadius, ringThickness, 0.0f, knobAngle (v), 0.0f, std::abs (v - 0.5f) * 2.0f,
+                             ringThickness > 4.5f);
+            else
+                drawHeatArc (g, c, ringRadius, ringThickness, knobStartAngle, knobAngle (v), 0.0f, v, ringThickness > 4.5f);
         }
 
         drawPointer (g, c, bodyRadius * 0.86f, knobAngle (v));
@@ -214,6 +220,7 @@ Image arcStrip (bool fromCentre)
 
 Image Painters::bigKnobStrip() { return knobStrip (320, 94.0f, 0.0f, 0.0f); }
 Image Painters::smallKnobStrip() { return knobStrip (210, 58.0f, 76.0f, 6.0f); }
-Image Painters::inOutKnobStrip() { return knobStrip (102, 30.0f, 41.0f, 4.0f); }
+Image Painters::smallBipolarKnobStrip() { return knobStrip (210, 58.0f, 76.0f, 6.0f, true); }
+Image Painters::inOutKnobStrip() { return knobStrip (102, 30.0f, 41.0f, 4.0f, true); }
 Image Painters::knobArcStrip() { return arcStrip (false); }
 Image Painters::widthArcStrip() { return arcStrip (true); }

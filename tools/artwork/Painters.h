@@ -9,6 +9,7 @@ namespace Painters
 // Filmstrips
 juce::Image bigKnobStrip();
 juce::Image smallKnobStrip();
+juce::Image smallBipolarKnobStrip();
 juce::Image inOutKnobStrip();
 juce::Image knobArcStrip();
 juce::Image widthArcStrip();

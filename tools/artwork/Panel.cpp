@@ -173,22 +173,24 @@ Image Painters::background (const Fonts& fonts)
     moduleTitle (g, fonts, "WIDTH", 1894.0f, 264.0f);
     moduleTitle (g, fonts, "CLIP", 1601.0f, 756.0f);
     moduleTitle (g, fonts, "EQ", 792.0f, 1240.0f);
+    moduleTitle (g, fonts, "FILTER", 169.0f, 1192.0f);
     label (g, fonts.title (27.0f), "MAGNITUDE", { 1808.0f, 752.0f, 300.0f, 35.0f }, Justification::centred, textBright);
-    label (g, fonts.title (27.0f), "FILTER", { 169.0f, 1188.0f, 200.0f, 35.0f }, Justification::centredLeft, text);
     label (g, fonts.title (27.0f), "TILT", { 169.0f, 1355.0f, 100.0f, 35.0f }, Justification::centredLeft, text);
 
     // Slider grooves and their end labels.
     grooveAt (g, 492.0f, 664.5f, 191.0f);
-    label (g, fonts.label (16.0f), "FREQUENCY", { 480.0f, 694.0f, 215.0f, 22.0f }, Justification::centred, textDim);
+    // Captions are at least 23 design pixels high: 9 screen pixels at the Small size.
+    const auto small = fonts.label (23.0f);
+    label (g, small, "FREQUENCY", { 470.0f, 690.0f, 235.0f, 30.0f }, Justification::centred, textDim);
     grooveAt (g, 272.0f, 1260.0f, 403.0f);
-    label (g, fonts.label (15.0f), "20 Hz", { 266.0f, 1296.0f, 120.0f, 20.0f }, Justification::centredLeft, textDim);
-    label (g, fonts.label (15.0f), "20 kHz", { 561.0f, 1296.0f, 120.0f, 20.0f }, Justification::centredRight, textDim);
+    label (g, small, "20 Hz", { 266.0f, 1291.0f, 140.0f, 30.0f }, Justification::centredLeft, textDim);
+    label (g, small, "20 kHz", { 541.0f, 1291.0f, 140.0f, 30.0f }, Justification::centredRight, textDim);
     grooveAt (g, 272.0f, 1372.0f, 403.0f);
     g.setColour (Colour (0xFF6E7478));
     g.fillRect (472.5f, 1352.0f, 2.0f, 8.0f);
     g.fillRect (472.5f, 1385.0f, 2.0f, 8.0f);
-    label (g, fonts.label (15.0f), "DARK", { 266.0f, 1410.0f, 120.0f, 20.0f }, Justification::centredLeft, textDim);
-    label (g, fonts.label (15.0f), "BRIGHT", { 561.0f, 1410.0f, 120.0f, 20.0f }, Justification::centredRight, textDim);
+    label (g, small, "DARK", { 266.0f, 1405.0f, 140.0f, 30.0f }, Justification::centredLeft, textDim);
+    label (g, small, "BRIGHT", { 541.0f, 1405.0f, 140.0f, 30.0f }, Justification::centredRight, textDim);
 
     // Knob and switch captions.
     const auto caption = fonts.title (22.0f);
@@ -201,15 +203,14 @@ Image Painters::background (const Fonts& fonts)
 
     label (g, caption, "MODE", { 1803.5f, 1372.0f, 120.0f, 28.0f }, Justification::centred, text);
     label (g, caption, "POLARITY", { 1964.5f, 1372.0f, 140.0f, 28.0f }, Justification::centred, text);
-    const auto small = fonts.label (16.0f);
-    label (g, small, "ALT", { 1892.0f, 1282.0f, 80.0f, 22.0f }, Justification::centredLeft, textDim);
-    label (g, small, "STD", { 1892.0f, 1329.0f, 80.0f, 22.0f }, Justification::centredLeft, textDim);
-    label (g, small, "INV", { 2063.0f, 1282.0f, 70.0f, 22.0f }, Justification::centredLeft, textDim);
-    label (g, small, "NORM", { 2063.0f, 1329.0f, 70.0f, 22.0f }, Justification::centredLeft, textDim);
+    label (g, small, "ALT", { 1890.0f, 1278.0f, 80.0f, 30.0f }, Justification::centredLeft, textDim);
+    label (g, small, "STD", { 1890.0f, 1325.0f, 80.0f, 30.0f }, Justification::centredLeft, textDim);
+    label (g, small, "INV", { 2059.0f, 1278.0f, 80.0f, 30.0f }, Justification::centredLeft, textDim);
+    label (g, small, "NORM", { 2059.0f, 1325.0f, 80.0f, 30.0f }, Justification::centredLeft, textDim);
 
-    label (g, small, "SOFT", { 1500.0f, 1064.0f, 100.0f, 22.0f }, Justification::centredRight, textDim);
-    label (g, small, "HARD", { 1705.0f, 1064.0f, 100.0f, 22.0f }, Justification::centredLeft, textDim);
-    label (g, small, "HIGH PASS", { 1776.0f, 580.0f, 152.0f, 22.0f }, Justification::centredRight, textDim);
+    label (g, small, "SOFT", { 1490.0f, 1060.0f, 110.0f, 30.0f }, Justification::centredRight, textDim);
+    label (g, small, "HARD", { 1705.0f, 1060.0f, 110.0f, 30.0f }, Justification::centredLeft, textDim);
+    label (g, small, "HIGH PASS", { 1736.0f, 576.0f, 192.0f, 30.0f }, Justification::centredRight, textDim);
 
     // Bottom edge under the help line.
     g.setColour (Colours::black.withAlpha (0.5f));
@@ -254,14 +255,23 @@ Image Painters::welcomeOverlay (const Fonts& fonts)
     label (g, fonts.make (fonts.semiBold, 44.0f, 0.0f), "Welcome to Torvanis Ravlok", { card.getX() + 60.0f, card.getY() + 76.0f, 900.0f, 52.0f },
            Justification::centredLeft, textBright);
 
+    // Paragraphs wrap at the card's full text width (fitted text would
+    // balance them into short lines).
     g.setColour (text);
-    g.setFont (fonts.make (fonts.regular, 29.0f, 0.0f));
-    g.drawFittedText ("If the effect is too strong, turn down the Input, the Mix or the Magnitude "
-                      "knob until it sits right in your mix.",
-                      Rectangle<int> ((int) card.getX() + 60, (int) card.getY() + 170, 960, 90), Justification::topLeft, 3, 1.0f);
-    g.drawFittedText ("The glow animation and the user manual are in the help menu: "
-                      "click the ? button at the top left of the window.",
-                      Rectangle<int> ((int) card.getX() + 60, (int) card.getY() + 280, 960, 90), Justification::topLeft, 3, 1.0f);
+    const auto body = fonts.make (fonts.regular, 30.0f, 0.0f);
+    const auto paragraph = [&] (const String& words, float top)
+    {
+        GlyphArrangement lines;
+        lines.addJustifiedText (body, words, card.getX() + 60.0f, top + body.getAscent(), card.getWidth() - 120.0f,
+                                Justification::left, 6.0f);
+        lines.draw (g);
+    };
+    paragraph ("If the effect is too strong, turn down the Input, the Mix or the Magnitude "
+               "knob until it sits right in your mix.",
+               card.getY() + 170.0f);
+    paragraph ("The glow animation and the user manual are in the help menu: "
+               "click the ? button at the top left of the window.",
+               card.getY() + 280.0f);
 
     g.setColour (Colour (0xFF2C2F32));
     g.drawHorizontalLine ((int) card.getY() + 400, card.getX() + 60.0f, card.getRight() - 60.0f);

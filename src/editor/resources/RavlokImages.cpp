@@ -48,6 +48,8 @@ Resource filmstrip (const juce::String& name)
         return make (big_knob_png, big_knob_pngSize);
     if (name == smallKnobName)
         return make (small_knob_png, small_knob_pngSize);
+    if (name == smallBipolarKnobName)
+        return make (small_knob_bipolar_png, small_knob_bipolar_pngSize);
     if (name == inOutKnobName)
         return make (in_out_knob_png, in_out_knob_pngSize);
     if (name == knobArcName)
@@ -67,7 +69,7 @@ Resource filmstrip (const juce::String& name)
 
 void registerFilmstrips (juce::QLXImageLoader& loader)
 {
-    for (const auto* name : { &bigKnobName, &smallKnobName, &inOutKnobName, &knobArcName, &widthKnobArcName,
+    for (const auto* name : { &bigKnobName, &smallKnobName, &smallBipolarKnobName, &inOutKnobName, &knobArcName, &widthKnobArcName,
                               &lavaAnimationName, &meterName, &switchName, &verticalSwitchName })
     {
         const auto bytes = filmstrip (*name);

@@ -18,6 +18,7 @@ struct Resource
 // Registration names of the nine filmstrips, in the order they are registered.
 inline const juce::String bigKnobName { "BIG_KNOB_RES" };
 inline const juce::String smallKnobName { "SMALL_KNOB_RES" };
+inline const juce::String smallBipolarKnobName { "SMALL_KNOB_BIPOLAR_RES" };
 inline const juce::String inOutKnobName { "IN_OUT_KNOB_RES" };
 inline const juce::String knobArcName { "KNOB_ARC_FILMSTRIP" };
 inline const juce::String widthKnobArcName { "WIDTH_KNOB_ARC_FILMSTRIP" };
