@@ -2,7 +2,8 @@
 # Starts the Standalone app under a virtual X display and takes a screenshot of
 # its real window at each editor size: build/screenshots/ravlok-{small,medium,large}.png,
 # plus ravlok-welcome.png of the first start (welcome card shown), the help
-# line, the open help menu and the MIDI-learn overlay (and that Cancel closes it).
+# line, the open help, settings and save menus, the load dialog and the
+# MIDI-learn overlay (and that Cancel closes it).
 # Fails if the window does not appear, a screenshot is blank, or the overlay
 # is not on screen over the OpenGL surface.
 #
@@ -204,6 +205,9 @@ shoot ravlok-large 3 0
 shoot ravlok-welcome first-start 1
 shoot ravlok-help-line 2 0 279 439 # the pointer resting on the Punch knob
 shoot ravlok-help-menu 2 0 124 66 menu # the help button's menu
+shoot ravlok-settings-menu 2 0 58 63 menu
+shoot ravlok-preset-menu 2 0 1746 63 menu
+shoot ravlok-save-menu 2 0 1814 63 menu
 shoot ravlok-midi-learn 2 0 229 277 midi-learn # MIDI learn started from Punch's power button
 shoot ravlok-midi-learn-cancelled 2 0 229 277 midi-learn-cancel
 
