@@ -38,7 +38,13 @@ for size in 1 2 3; do
 
         HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" "$app" > "$home/app.log" 2>&1 &
         pid=$!
-        sleep 5 # start-up, first frames
+
+        # Start-up is not idle: wait for the window, then for its first frames.
+        for _ in $(seq 1 60); do
+            sleep 0.5
+            xwininfo -root -tree 2> /dev/null | grep -q '"Torvanis Ravlok"' && break
+        done
+        sleep 5
 
         before=$(ticks "$pid")
         sleep "$seconds"

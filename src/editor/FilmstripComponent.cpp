@@ -62,13 +62,18 @@ void FilmstripComponent::paint (juce::Graphics& g)
     look.drawFrame (g, frame, getLocalBounds().toFloat());
 }
 
-void FilmstripComponent::timerCallback()
+void FilmstripComponent::repaintIfDirty()
 {
     if (dirty)
     {
         dirty = false;
         repaint();
     }
+}
+
+void FilmstripComponent::timerCallback()
+{
+    repaintIfDirty();
 }
 
 } // namespace QLX

@@ -6,7 +6,8 @@ namespace QLX
 {
 
 /** Shows the frame of its look's filmstrip for a value in 0..1 (arcs, meters,
-    the lava animation). It repaints from its own timer only when the value moved. */
+    the lava animation). It repaints only when the value moved, from its own
+    timer or from its owner's tick. */
 class FilmstripComponent : public juce::QLXComponentBase,
                            private juce::Timer
 {
@@ -21,6 +22,11 @@ public:
 
     void startRepaintTimer (int intervalMs) { startTimer (intervalMs); }
     bool isDirty() const noexcept { return dirty; }
+
+    /** Repaints once if the value moved since the last repaint. An owner with
+        a tick of its own calls this instead of starting the repaint timer:
+        every timer wakes the message thread on its own. */
+    void repaintIfDirty();
 
     /** The frame that paint would draw, or -1 when the look has no frames. */
     int getCurrentFrame();

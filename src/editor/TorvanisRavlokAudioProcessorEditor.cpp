@@ -179,7 +179,11 @@ TorvanisRavlokAudioProcessorEditor::TorvanisRavlokAudioProcessorEditor (Torvanis
                    "one slider per layout entry");
 
     setDesignSize (2234, 1532, 0);
+
+    // The framework's top bar and its preset bar are not used here: the
+    // product's own preset bar sits in the panel. A hidden bar must not poll.
     topBar.setVisible (false);
+    presetBar.stopTimer();
 
     addSizeEntry (1, "Small", 0.4f);
     addSizeEntry (2, "Medium", 0.43f);
@@ -199,7 +203,6 @@ TorvanisRavlokAudioProcessorEditor::TorvanisRavlokAudioProcessorEditor (Torvanis
         auto& arc = arcs[i];
         arc.setLookAndFeel (i == widthArc ? &widthArcLook : &arcLook);
         arc.setInterceptsMouseClicks (false, false);
-        arc.startRepaintTimer (timerIntervalMs);
         viewContainer.addAndMakeVisible (arc);
     }
 
@@ -358,7 +361,6 @@ void TorvanisRavlokAudioProcessorEditor::initializeComponents()
     view.addAndMakeVisible (helpLabel);
 
     lava.setLookAndFeel (&lavaLook);
-    lava.startRepaintTimer (timerIntervalMs);
     lava.setInterceptsMouseClicks (false, false);
     view.addAndMakeVisible (lava);
 
@@ -369,7 +371,6 @@ void TorvanisRavlokAudioProcessorEditor::initializeComponents()
     for (auto* meter : { &inputMeter, &outputMeter })
     {
         meter->setLookAndFeel (&meterLook);
-        meter->startRepaintTimer (timerIntervalMs);
         meter->setSmoothing (true, 0.8f, 0.08f);
         meter->setInterceptsMouseClicks (false, false);
         view.addAndMakeVisible (*meter);
@@ -679,6 +680,15 @@ void TorvanisRavlokAudioProcessorEditor::editorTimerTick()
     outputLamp.update (outputLevel);
 
     updateAnimation();
+
+    // One tick repaints every moving picture: a timer per picture would wake
+    // the message thread a dozen times as often for the same frames.
+    for (auto& arc : arcs)
+        arc.repaintIfDirty();
+
+    inputMeter.repaintIfDirty();
+    outputMeter.repaintIfDirty();
+    lava.repaintIfDirty();
 }
 
 void TorvanisRavlokAudioProcessorEditor::updateAnimation()
