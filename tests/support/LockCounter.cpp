@@ -9,7 +9,8 @@ namespace
 thread_local bool countingLocks = false;
 std::atomic<std::size_t> locks { 0 };
 
-void noteLock() noexcept
+// Unused where the sanitizers own the mutex functions.
+[[maybe_unused]] void noteLock() noexcept
 {
     if (countingLocks)
         locks.fetch_add (1, std::memory_order_relaxed);
