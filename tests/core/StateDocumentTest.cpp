@@ -386,13 +386,13 @@ TEST_F (StateDocument, HostileBlobsChangeNothing)
     {
         auto b = envelope (good);
         static_cast<char*> (b.getData())[40] = (char) 0xc3; // a lead byte followed by ASCII
-        cases.emplace_back ("invalid utf-8", b);
+        cases.emplace_back ("invalid utf-8 inside the XML declaration", b);
     }
     {
         auto b = envelope (good);
         b.append ("\xf0", 1); // a lead byte at the very end of the host's data
         static_cast<char*> (b.getData())[20] = (char) 0xff;
-        cases.emplace_back ("invalid utf-8 at the end", b);
+        cases.emplace_back ("invalid utf-8 inside the XML declaration, and after the text", b);
     }
 
     for (const auto& [name, blob] : cases)
@@ -442,17 +442,23 @@ TEST_F (StateDocument, MappingsNamedByAStateAreLoadedButNeverWrittenBack)
     EXPECT_TRUE (mappings.getDefaultFile().existsAsFile());
 }
 
-TEST_F (StateDocument, RepeatedElementsAndAttributesRestoreTheSameWayTwice)
+TEST_F (StateDocument, RepeatedElementsRestoreTheSameWayTwiceAndRepeatedAttributesAreRefused)
 {
     // Found by fuzzing: a repeated "value" attribute on a repeated element made
-    // the restored value and the saved one differ.
-    auto text = stateXml (processor)->toString (juce::XmlElement::TextFormat().singleLine());
-    text = text.replace ("</torvanis_ravlok>", "<PARAM id=\"paramBoostBypass\" value=\"0\" value=\"1\"/>"
-                                               "<PARAM id=\"paramMix\" value=\"25\"/></torvanis_ravlok>");
-    const auto blob = envelope (text);
-    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    // the restored value and the saved one differ. A repeated attribute is not
+    // well-formed XML, so such a document is refused; repeated elements are
+    // allowed and the last one of an id wins.
+    const auto good = stateXml (processor)->toString (juce::XmlElement::TextFormat().singleLine());
+    const auto before = parameterValues (processor);
 
-    // The last element of an id wins, and within it the first attribute.
+    const auto repeatedAttribute = envelope (good.replace ("</torvanis_ravlok>", "<PARAM id=\"paramBoostBypass\" value=\"0\" value=\"1\"/>"
+                                                                                 "<PARAM id=\"paramMix\" value=\"25\"/></torvanis_ravlok>"));
+    processor.setStateInformation (repeatedAttribute.getData(), (int) repeatedAttribute.getSize());
+    EXPECT_EQ (parameterValues (processor), before);
+
+    const auto repeatedElement = envelope (good.replace ("</torvanis_ravlok>", "<PARAM id=\"paramBoostBypass\" value=\"0\"/>"
+                                                                               "<PARAM id=\"paramMix\" value=\"25\"/></torvanis_ravlok>"));
+    processor.setStateInformation (repeatedElement.getData(), (int) repeatedElement.getSize());
     EXPECT_FLOAT_EQ (value (id::paramBoostBypass), 0.0f);
     EXPECT_FLOAT_EQ (value (id::paramMix), 25.0f);
 
@@ -460,4 +466,47 @@ TEST_F (StateDocument, RepeatedElementsAndAttributesRestoreTheSameWayTwice)
     TorvanisRavlokAudioProcessor restored;
     restored.setStateInformation (saved.getData(), (int) saved.getSize());
     EXPECT_EQ (parameterValues (restored), parameterValues (processor));
+}
+
+TEST_F (StateDocument, DocumentsThatHungTheXmlReaderAreRefusedAtOnce)
+{
+    TestSignals::setParameter (tree, id::paramMix, 37.0f);
+    const auto before = save();
+    const auto good = stateXml (processor)->toString (juce::XmlElement::TextFormat().singleLine());
+
+    for (const auto& text : { juce::String ("<torvanis_ravlok><?"
+                                            "?>e</torvanis_ravlok>"),
+                              juce::String ("<v><?"
+                                            "?>e"),
+                              good.replace ("</torvanis_ravlok>", "<?"
+                                                                  "?>e</torvanis_ravlok>") })
+    {
+        const auto blob = envelope (text);
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (save(), before) << text;
+    }
+}
+
+TEST_F (StateDocument, ByteOrderMarkAndLatin1BytesAreReadLeniently)
+{
+    TestSignals::setParameter (tree, id::paramMix, 37.0f);
+    auto xml = stateXml (processor);
+    TestSignals::setParameter (tree, id::paramMix, 90.0f);
+
+    // An older tool wrote the path in Latin-1: "J\xe9r\xf4me" is not UTF-8.
+    auto text = xml->toString (juce::XmlElement::TextFormat().singleLine()).toStdString();
+    const std::string latin1Path = "/Users/J\xe9r\xf4me/Presets/Caf\xe9.torvanis";
+    const std::string additional = "<PARAM id=\"additional_data\"";
+    ASSERT_EQ (text.find ("preset_path"), std::string::npos);
+    text.insert (text.find (additional) + additional.size(), " preset_path=\"" + latin1Path + "\"");
+    text = "\xef\xbb\xbf" + text;
+
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    processor.setStateInformation (out.getData(), (int) out.getDataSize());
+
+    EXPECT_FLOAT_EQ (value (id::paramMix), 37.0f);
+    EXPECT_EQ (processor.getCurrentPresetPath(), juce::String::fromUTF8 ("/Users/J\xc3\xa9r\xc3\xb4me/Presets/Caf\xc3\xa9.torvanis"));
 }
