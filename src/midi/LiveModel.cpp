@@ -116,7 +116,8 @@ void LiveModel::setScenePreset (int group, int scene, const juce::String& preset
 
 void LiveModel::loadFromFile (const juce::File& file)
 {
-    if (file == juce::File() || ! file.existsAsFile() || ! file.hasFileExtension (fileExtension))
+    // Only regular files: a FIFO or a device would block or never end.
+    if (! QLXSafeXml::isRegularFile (file) || ! file.hasFileExtension (fileExtension))
         return;
 
     lastFile = file.getFullPathName();

@@ -104,7 +104,8 @@ void QLXMidiMappingsModel::handleAsyncUpdate()
 
 void QLXMidiMappingsModel::loadFromFile (const File& file)
 {
-    if (file == File() || ! file.existsAsFile() || ! file.hasFileExtension (fileExtension))
+    // Only regular files: a FIFO or a device would block or never end.
+    if (! QLXSafeXml::isRegularFile (file) || ! file.hasFileExtension (fileExtension))
         return;
 
     lastFile = file.getFullPathName();

@@ -61,12 +61,10 @@ void PresetManagerModel::setCurrentPresetPath (const juce::String& path)
 //==============================================================================
 std::unique_ptr<juce::XmlElement> PresetManagerModel::parseWithExtension (const juce::File& file) const
 {
-    if (file == juce::File() || ! file.existsAsFile() || ! file.hasFileExtension (extension))
+    if (! file.hasFileExtension (extension))
         return nullptr;
 
-    if (file.getSize() > maxPresetFileBytes)
-        return nullptr;
-
+    // Reads only regular files, and never more than the limit plus one byte.
     return juce::QLXSafeXml::parseFile (file);
 }
 

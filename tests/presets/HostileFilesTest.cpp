@@ -1,0 +1,164 @@
+// Files a downloaded preset pack or someone else's project may bring along:
+// none of them may hang, exhaust memory, mislead or touch files outside the
+// preset folders.
+#include "PresetTestFixture.h"
+#include "core/PluginSettings.h"
+#include "core/QLXSafeXml.h"
+
+#include <sys/stat.h>
+
+namespace
+{
+using HostileFiles = PresetTestFixture;
+
+/** A FIFO nobody writes to: opening it for reading the ordinary way blocks for ever. */
+juce::File makeFifo (const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    EXPECT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0) << file.getFullPathName();
+    return file;
+}
+
+/** A link to an endless device: reading it to its end never finishes. */
+juce::File makeDeviceLink (const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    EXPECT_TRUE (juce::File ("/dev/zero").createSymbolicLink (file, true)) << file.getFullPathName();
+    return file;
+}
+
+juce::StringArray entryNames (const PresetList& list)
+{
+    juce::StringArray names;
+
+    for (const auto& entry : list.entries)
+        names.add (juce::File (entry.path).getFileName());
+
+    return names;
+}
+} // namespace
+
+TEST_F (HostileFiles, FifoAndDeviceInThePresetTreeAreLeftOutOfBothLists)
+{
+    const auto good = writePreset (root().getChildFile ("User/Pack/Good.torvanis"));
+    const auto fifo = makeFifo (root().getChildFile ("User/Pack/x.torvanis"));
+    const auto zero = makeDeviceLink (root().getChildFile ("User/Pack/z.torvanis"));
+    makeFifo (root().getChildFile ("Default.torvanis"));
+
+    for (const auto build : { &PresetManagerModel::buildProductPresetList, &PresetManagerModel::buildFrameworkPresetList })
+    {
+        PresetList list;
+        (manager().*build) (list);
+        EXPECT_EQ (entryNames (list).joinIntoString (","), "Good.torvanis");
+    }
+
+    for (const auto& file : { fifo, zero })
+    {
+        EXPECT_FALSE (manager().isPresetFile (file));
+        EXPECT_FALSE (manager().isFactoryPreset (file));
+        manager().loadPreset (file);
+        EXPECT_NE (manager().getCurrentPresetPath(), file.getFullPathName());
+    }
+}
+
+TEST_F (HostileFiles, FifoAndDeviceAreNeverReadAsMappingsLiveSetsOrSettings)
+{
+    const auto folder = base.getChildFile ("elsewhere");
+
+    for (const auto& make : { makeFifo, makeDeviceLink })
+    {
+        const auto name = juce::String (make == makeFifo ? "fifo" : "device");
+        const auto mappingsFile = make (folder.getChildFile (name + ".qlxmidi"));
+        const auto liveSetFile = make (folder.getChildFile (name + ".qlxliveset"));
+        const auto settingsFile = make (folder.getChildFile (name + ".settings"));
+
+        auto& mappings = processor->getMidiMappings();
+        mappings.loadFromFile (mappingsFile);
+        EXPECT_TRUE (mappings.getMappings().empty()) << name;
+        EXPECT_NE (mappings.getLastFile(), mappingsFile.getFullPathName()) << name;
+
+        auto& live = processor->getLiveModel();
+        live.loadFromFile (liveSetFile);
+        EXPECT_NE (live.getLastFile(), liveSetFile.getFullPathName()) << name;
+
+        PluginSettings settings (settingsFile);
+        settings.load();
+        EXPECT_FALSE (settings.wasLoadedFromFile()) << name;
+    }
+}
+
+TEST_F (HostileFiles, ImportCopiesNeitherFifoNorDevice)
+{
+    const auto source = base.getChildFile ("Downloads/Pack");
+    writePreset (source.getChildFile ("Good.torvanis"));
+    makeFifo (source.getChildFile ("Fifo.torvanis"));
+    makeDeviceLink (source.getChildFile ("Zero.torvanis"));
+
+    manager().importPresets (source, "Imported");
+
+    const auto bank = root().getChildFile ("User/Imported");
+    EXPECT_TRUE (bank.getChildFile ("Good.torvanis").existsAsFile());
+    EXPECT_FALSE (bank.getChildFile ("Fifo.torvanis").exists());
+    EXPECT_FALSE (bank.getChildFile ("Zero.torvanis").exists());
+}
+
+TEST_F (HostileFiles, ReadsAtMostTheLimitPlusOneByte)
+{
+    const auto file = base.getChildFile ("bytes.bin");
+    const size_t limit = 1000;
+
+    const struct
+    {
+        size_t size;
+        bool read;
+    } cases[] = { { 0, true }, { 1, true }, { limit - 1, true }, { limit, true }, { limit + 1, false }, { 5 * limit, false } };
+
+    for (const auto& c : cases)
+    {
+        // (replaceWithData would delete the file for no bytes at all)
+        juce::MemoryBlock written (c.size, true);
+        ASSERT_TRUE (file.deleteFile() && file.create().wasOk());
+        ASSERT_TRUE (file.appendData (written.getData(), written.getSize()));
+
+        juce::MemoryBlock read;
+        EXPECT_EQ (juce::QLXSafeXml::readRegularFile (file, limit, read), c.read) << c.size;
+        EXPECT_EQ (read.getSize(), c.read ? c.size : 0) << c.size;
+    }
+
+    juce::MemoryBlock read;
+    EXPECT_FALSE (juce::QLXSafeXml::readRegularFile (makeDeviceLink (base.getChildFile ("zero")), limit, read));
+    EXPECT_FALSE (juce::QLXSafeXml::readRegularFile (makeFifo (base.getChildFile ("fifo")), limit, read));
+    EXPECT_FALSE (juce::QLXSafeXml::readRegularFile (base, limit, read));
+    EXPECT_FALSE (juce::QLXSafeXml::readRegularFile (base.getChildFile ("missing"), limit, read));
+}
+
+TEST_F (HostileFiles, PresetsWithAByteOrderMarkOrLatin1BytesAreListedAndLoad)
+{
+    const auto text = document ({ { "paramHeat", 42.0f } }, {}, "torvanis_ravlok")->toString().toStdString();
+
+    const auto withBom = root().getChildFile ("User/Old/Bom.torvanis");
+    const auto bomText = "\xef\xbb\xbf" + text;
+    withBom.getParentDirectory().createDirectory();
+    ASSERT_TRUE (withBom.replaceWithData (bomText.data(), bomText.size()));
+
+    // A Latin-1 tool wrote a root attribute with "Caf\xe9" and declared its encoding.
+    auto latin1Text = text;
+    latin1Text.replace (latin1Text.find ("UTF-8"), 5, "ISO-8859-1");
+    latin1Text.insert (latin1Text.find ("<torvanis_ravlok") + 16, " author=\"Caf\xe9 J\xe9r\xf4me\"");
+    const auto latin1 = root().getChildFile ("User/Old/Latin1.torvanis");
+    ASSERT_TRUE (latin1.replaceWithData (latin1Text.data(), latin1Text.size()));
+
+    PresetList list;
+    manager().buildProductPresetList (list);
+    EXPECT_EQ (entryNames (list).joinIntoString (","), "Bom.torvanis,Latin1.torvanis");
+
+    for (const auto& file : { withBom, latin1 })
+    {
+        setValue ("paramHeat", 0.0f);
+        manager().loadPreset (file);
+        EXPECT_EQ (value ("paramHeat"), 42.0f) << file.getFileName();
+        EXPECT_EQ (manager().getCurrentPresetPath(), file.getFullPathName());
+    }
+
+    EXPECT_EQ (juce::QLXSafeXml::parseFile (latin1)->getStringAttribute ("author"), juce::String::fromUTF8 ("Caf\xc3\xa9 J\xc3\xa9r\xc3\xb4me"));
+}
