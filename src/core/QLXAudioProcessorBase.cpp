@@ -15,37 +15,6 @@ const char* const perInstanceKeys[] = { "preset_path", "preset_changed", "gui_la
                                         "paramSceneGroup", "paramScene", "last_live_set_file", "last_midi_mappings_file" };
 
 constexpr uint64 requestPresent = (uint64) 1 << 63;
-
-// Brings a parsed document to the form the tree will hold: text elements
-// dropped (a tree cannot carry them) and every repeated attribute reduced to
-// its first occurrence (the one the tree reads; writing the tree back would
-// otherwise keep the last, so a restore and a save would disagree).
-void normaliseForTree (XmlElement& xml)
-{
-    xml.deleteAllTextElements();
-
-    StringArray names, values;
-
-    for (int i = 0; i < xml.getNumAttributes(); ++i)
-    {
-        if (! names.contains (xml.getAttributeName (i)))
-        {
-            names.add (xml.getAttributeName (i));
-            values.add (xml.getAttributeValue (i));
-        }
-    }
-
-    if (names.size() != xml.getNumAttributes())
-    {
-        xml.removeAllAttributes();
-
-        for (int i = 0; i < names.size(); ++i)
-            xml.setAttribute (names[i], values[i]);
-    }
-
-    for (auto* child : xml.getChildIterator())
-        normaliseForTree (*child);
-}
 } // namespace
 
 QLXAudioProcessorBase::QLXAudioProcessorBase() :
@@ -128,8 +97,6 @@ void QLXAudioProcessorBase::setStateInformation (const void* data, int sizeInByt
     // which live outside the tree between saves.
     if (! xml->getTagName().equalsIgnoreCase (getPresetTag()))
         return;
-
-    normaliseForTree (*xml);
 
     if (! hasUsableParameterValues (*xml))
         return;
@@ -224,9 +191,6 @@ void QLXAudioProcessorBase::loadPresetFile (const String& path, bool pathOnly)
     if (! pathOnly)
     {
         const auto xml = QLXSafeXml::parseFile (QLXSafeXml::absoluteFile (path));
-
-        if (xml != nullptr)
-            normaliseForTree (*xml);
 
         // A file that cannot be read is not recorded as loaded.
         if (xml == nullptr || ! hasUsableParameterValues (*xml))

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 namespace id = ParameterIds;
@@ -484,6 +486,82 @@ TEST_F (StateDocument, DocumentsThatHungTheXmlReaderAreRefusedAtOnce)
         const auto blob = envelope (text);
         processor.setStateInformation (blob.getData(), (int) blob.getSize());
         EXPECT_EQ (save(), before) << text;
+    }
+}
+
+TEST_F (StateDocument, DocumentsAtTheSizeLimitRestoreOrAreRefusedWhole)
+{
+    TestSignals::setParameter (tree, id::paramMix, 37.0f);
+    const auto good = stateXml (processor)->toString (juce::XmlElement::TextFormat().singleLine());
+    const auto before = parameterValues (processor);
+    const auto limit = juce::QLXSafeXml::maxTextBytes;
+
+    // Extra elements, each as long as the element limit allows, filling the
+    // text up to the size limit; the parameters' own elements stay valid.
+    const auto padded = [&] (int numExtra, const std::function<std::string (int, size_t)>& extra)
+    {
+        std::string text = good.upToLastOccurrenceOf ("</torvanis_ravlok>", false, false).toStdString();
+        const auto room = limit - text.size() - 80;
+
+        for (int i = 0; i < numExtra; ++i)
+            text += extra (i, room / (size_t) numExtra);
+
+        text += "<PARAM id=\"paramMix\" value=\"55\"/></torvanis_ravlok>";
+        return text;
+    };
+
+    const auto longValue = [] (int i, size_t bytes)
+    {
+        const auto start = "<PARAM id=\"pad" + std::to_string (i) + "\" text=\"";
+        return start + std::string (bytes - start.size() - 3, 'x') + "\"/>";
+    };
+    const auto manyAttributes = [] (int, size_t bytes)
+    {
+        std::string element = "<PARAM";
+
+        for (int a = 0; element.size() + 16 < bytes; ++a)
+            element += " a" + std::to_string (a) + "=\"\"";
+
+        return element + "/>";
+    };
+    const auto manyElements = [] (int, size_t bytes)
+    {
+        std::string elements;
+
+        while (elements.size() + 8 < bytes)
+            elements += "<PARAM/>";
+
+        return elements;
+    };
+
+    const int roomForElements = juce::QLXSafeXml::maxElements - processor.getParameters().size() - 8;
+
+    const struct
+    {
+        const char* what;
+        std::string text;
+        bool restores;
+    } cases[] = {
+        { "the most elements, each with a long value", padded (roomForElements, longValue), true },
+        { "one element with every attribute it can hold", padded (1, manyAttributes), false },
+        { "elements beyond number", padded (1, manyElements), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_LE (c.text.size(), limit) << c.what;
+        ASSERT_GT (c.text.size(), limit - 64 * 1024) << c.what;
+
+        const auto blob = envelope (juce::String::fromUTF8 (c.text.data(), (int) c.text.size()));
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        if (c.restores)
+        {
+            EXPECT_FLOAT_EQ (value (id::paramMix), 55.0f) << c.what;
+            TestSignals::setParameter (tree, id::paramMix, 37.0f);
+        }
+
+        EXPECT_EQ (parameterValues (processor), before) << c.what;
     }
 }
 
