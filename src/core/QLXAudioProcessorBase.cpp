@@ -98,7 +98,7 @@ void QLXAudioProcessorBase::setStateInformation (const void* data, int sizeInByt
     if (! xml->getTagName().equalsIgnoreCase (getPresetTag()))
         return;
 
-    if (! hasUsableParameterValues (*xml))
+    if (findUnusableParameterValue (*xml).isNotEmpty())
         return;
 
     replaceParametersFrom (*xml);
@@ -137,7 +137,7 @@ void QLXAudioProcessorBase::readAdditionalState (ValueTree& additional)
     presetManager->setChanged (additional.getProperty ("preset_changed").toString() == "changed");
 }
 
-bool QLXAudioProcessorBase::hasUsableParameterValues (const XmlElement& xml) const
+String QLXAudioProcessorBase::findUnusableParameterValue (const XmlElement& xml) const
 {
     StringArray parameterIds;
 
@@ -150,9 +150,10 @@ bool QLXAudioProcessorBase::hasUsableParameterValues (const XmlElement& xml) con
     for (auto* child : xml.getChildIterator())
         if (child->hasAttribute ("value") && parameterIds.contains (child->getStringAttribute ("id"))
             && ! QLXSafeXml::isFiniteNumber (child->getStringAttribute ("value")))
-            return false;
+            return child->getStringAttribute ("id") + " has the value \"" + child->getStringAttribute ("value").substring (0, 40)
+                   + "\", which is not a finite number";
 
-    return true;
+    return {};
 }
 
 void QLXAudioProcessorBase::replaceParametersFrom (XmlElement& xml)
@@ -186,21 +187,25 @@ std::unique_ptr<XmlElement> QLXAudioProcessorBase::createPresetXml()
     return xml;
 }
 
-void QLXAudioProcessorBase::loadPresetFile (const String& path, bool pathOnly)
+bool QLXAudioProcessorBase::loadPresetFile (const String& path, bool pathOnly)
 {
     if (! pathOnly)
     {
         const auto xml = QLXSafeXml::parseFile (QLXSafeXml::absoluteFile (path));
 
-        // A file that cannot be read is not recorded as loaded.
-        if (xml == nullptr || ! hasUsableParameterValues (*xml))
-            return;
+        // A file that cannot be used changes nothing and is not recorded as loaded.
+        lastPresetRefusal = xml == nullptr ? String ("it is not a readable XML document") : findUnusableParameterValue (*xml);
+
+        if (lastPresetRefusal.isNotEmpty())
+            return false;
 
         replaceParametersFrom (*xml);
     }
 
+    lastPresetRefusal = {};
     auto additional = getOrCreateAdditionalData (parameters.state);
     setPresetPath (path, additional);
+    return true;
 }
 
 void QLXAudioProcessorBase::setPresetPath (const String& path, ValueTree& additional)

@@ -140,7 +140,10 @@ void PresetManagerModel::loadPreset (const juce::File& file)
     if (! isPresetFile (file) || path == getCurrentPresetPath())
         return;
 
-    processor.loadPresetFile (path, false);
+    // A file the processor refuses changes nothing: not the parameters, the
+    // current preset, the changed flag nor what the listeners show.
+    if (! processor.loadPresetFile (path, false))
+        return;
 
     // Last registered first; a listener may remove itself while being told.
     for (int i = listeners.size(); --i >= 0;)

@@ -132,6 +132,56 @@ TEST_F (HostileFiles, ReadsAtMostTheLimitPlusOneByte)
     EXPECT_FALSE (juce::QLXSafeXml::readRegularFile (base.getChildFile ("missing"), limit, read));
 }
 
+TEST_F (HostileFiles, ARefusedPresetChangesNothing)
+{
+    const auto current = writePreset (root().getChildFile ("User/Bank 1/Current.torvanis"), { { "paramHeat", 10.0f } });
+    manager().loadPreset (current);
+    setValue ("paramPunch", 33.0f);
+    ASSERT_TRUE (manager().isChanged());
+
+    juce::StringArray log;
+    RecordingListener listener (log, "l");
+    manager().addListener (&listener);
+
+    juce::MemoryBlock stateBefore;
+    processor->getStateInformation (stateBefore);
+    const auto currentText = current.loadFileAsString();
+
+    for (const auto* badValue : { "nan", "inf", "-inf", "1e999", "loud", "" })
+    {
+        const auto refused = root().getChildFile ("User/Pack/Refused.torvanis");
+        auto xml = document ({ { "paramHeat", 50.0f } });
+        xml->getChildByAttribute ("id", "paramMix")->setAttribute ("value", badValue);
+        refused.getParentDirectory().createDirectory();
+        ASSERT_TRUE (xml->writeTo (refused));
+        ASSERT_TRUE (manager().isPresetFile (refused));
+
+        manager().loadPreset (refused);
+
+        EXPECT_EQ (value ("paramHeat"), 10.0f) << badValue;
+        EXPECT_EQ (value ("paramPunch"), 33.0f) << badValue;
+        EXPECT_EQ (manager().getCurrentPresetPath(), current.getFullPathName()) << badValue;
+        EXPECT_EQ (processor->getCurrentPresetPath(), current.getFullPathName()) << badValue;
+        EXPECT_TRUE (manager().isChanged()) << badValue;
+        EXPECT_TRUE (log.isEmpty()) << badValue;
+
+        juce::MemoryBlock stateAfter;
+        processor->getStateInformation (stateAfter);
+        EXPECT_EQ (stateAfter, stateBefore) << badValue;
+
+        // Overwrite still aims at the preset that really is current.
+        const auto refusedText = refused.loadFileAsString();
+        ASSERT_TRUE (manager().overwriteCurrentPreset());
+        EXPECT_EQ (refused.loadFileAsString(), refusedText) << badValue;
+        EXPECT_NE (current.loadFileAsString(), currentText) << badValue;
+        ASSERT_TRUE (current.replaceWithText (currentText));
+        setValue ("paramPunch", 33.0f);
+        manager().setChanged (true);
+    }
+
+    manager().removeListener (&listener);
+}
+
 TEST_F (HostileFiles, PresetsWithAByteOrderMarkOrLatin1BytesAreListedAndLoad)
 {
     const auto text = document ({ { "paramHeat", 42.0f } }, {}, "torvanis_ravlok")->toString().toStdString();
