@@ -280,7 +280,7 @@ void PresetManagerModel::deleteCurrentPreset()
         loadPreset (getDefaultPresetFile());
 }
 
-int PresetManagerModel::importPresets (const juce::File& sourceFolder, const juce::String& bankName)
+int PresetManagerModel::importPresets (const juce::File& sourceFolder, const juce::String& bankName, juce::StringArray* skipped)
 {
     if (! sourceFolder.isDirectory())
         return 0;
@@ -294,31 +294,54 @@ int PresetManagerModel::importPresets (const juce::File& sourceFolder, const juc
     }
 
     const auto found = sourceFolder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::noCycles);
-    int numFound = 0;
+    int numCopied = 0;
+
+    const auto skip = [skipped] (const juce::File& source, const juce::String& reason)
+    {
+        if (skipped != nullptr)
+            skipped->add (source.getFileName() + ": " + reason);
+    };
 
     for (const auto& source : found)
     {
         if (! source.hasFileExtension (extension))
             continue;
 
-        ++numFound;
-
         // A file name that could not have been typed as a preset name is not
         // copied: it would leave the bank, hide itself or be unusable elsewhere.
         const auto name = source.getFileNameWithoutExtension();
 
-        if (! PresetNames::isSafe (name) || name != PresetNames::tidy (name))
+        if (const auto problem = PresetNames::describeProblem (name); problem.isNotEmpty())
+        {
+            skip (source, problem);
             continue;
+        }
 
         const auto target = destination.getChildFile (name + "." + extension);
 
-        if (target.getParentDirectory() != destination || target == source)
+        if (target.getParentDirectory() != destination)
+        {
+            skip (source, "the name is not allowed");
             continue;
+        }
 
-        AtomicFileWriter::copyFile (source, target, maxPresetFileBytes);
+        // Importing a bank into itself: the file is already where it belongs.
+        if (target == source)
+        {
+            ++numCopied;
+            continue;
+        }
+
+        if (! AtomicFileWriter::copyFile (source, target, maxPresetFileBytes))
+        {
+            skip (source, "not a readable file of at most " + juce::File::descriptionOfSizeInBytes (maxPresetFileBytes));
+            continue;
+        }
+
+        ++numCopied;
     }
 
-    return numFound;
+    return numCopied;
 }
 
 void PresetManagerModel::loadPrevious (const PresetList& list)

@@ -182,6 +182,58 @@ TEST_F (HostileFiles, ARefusedPresetChangesNothing)
     manager().removeListener (&listener);
 }
 
+TEST_F (HostileFiles, ImportCountsWhatItCopiedAndNamesWhatItSkippedAndWhy)
+{
+    const auto source = base.getChildFile ("Downloads/Pack");
+    writePreset (source.getChildFile ("Good.torvanis"));
+    writePreset (source.getChildFile ("sub/Also Good.torvanis"));
+
+    const struct
+    {
+        const char* name;
+        const char* reason;
+    } unsafe[] = {
+        { " Lead", "space" },
+        { "Trail ", "space" },
+        { ".hidden", "dot" },
+        { "dot.", "dot" },
+        { "a?b", "contains" },
+        { "a*b", "contains" },
+        { "a:b", "contains" },
+        { "a\"b", "contains" },
+        { "a<b", "contains" },
+        { "a>b", "contains" },
+        { "a|b", "contains" },
+    };
+
+    for (const auto& u : unsafe)
+        writePreset (source.getChildFile (juce::String (u.name) + ".torvanis"));
+
+    makeFifo (source.getChildFile ("Fifo.torvanis"));
+
+    juce::StringArray skipped;
+    EXPECT_EQ (manager().importPresets (source, "Imported", &skipped), 2);
+
+    const auto bank = root().getChildFile ("User/Imported");
+    EXPECT_EQ (bank.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 2);
+    EXPECT_EQ (bank.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+    ASSERT_EQ (skipped.size(), (int) std::size (unsafe) + 1) << skipped.joinIntoString ("\n");
+
+    for (const auto& u : unsafe)
+    {
+        const auto prefix = juce::String (u.name) + ".torvanis: ";
+        juce::String line;
+
+        for (const auto& s : skipped)
+            if (s.startsWith (prefix))
+                line = s;
+
+        EXPECT_TRUE (line.contains (u.reason)) << u.name << ": " << line;
+    }
+
+    EXPECT_TRUE (skipped.joinIntoString ("\n").contains ("Fifo.torvanis: not a readable file"));
+}
+
 TEST_F (HostileFiles, PresetsWithAByteOrderMarkOrLatin1BytesAreListedAndLoad)
 {
     const auto text = document ({ { "paramHeat", 42.0f } }, {}, "torvanis_ravlok")->toString().toStdString();
