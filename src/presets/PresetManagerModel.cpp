@@ -7,6 +7,8 @@
 #include "PresetListBuilder.h"
 #include "PresetNames.h"
 
+#include <cstdlib>
+
 namespace
 {
 const juce::String saveTitle { "Save preset" };
@@ -15,6 +17,37 @@ const juce::String renameTitle { "Rename preset" };
 const juce::String renameFailedText { "An error occured while renaming your preset" };
 const juce::String importTitle { "Import presets" };
 const juce::String importFailedText { "An error occured while importing your presets" };
+
+/** The file with every link on its path resolved; parts that do not exist
+    yet are kept as they are. */
+juce::File resolveLinks (const juce::File& file)
+{
+#if JUCE_WINDOWS
+    return file;
+#else
+    juce::StringArray missing;
+    auto existing = file;
+
+    while (! existing.exists() && ! existing.isSymbolicLink() && existing.getParentDirectory() != existing)
+    {
+        missing.insert (0, existing.getFileName());
+        existing = existing.getParentDirectory();
+    }
+
+    char* resolved = ::realpath (existing.getFullPathName().toRawUTF8(), nullptr);
+
+    if (resolved == nullptr)
+        return juce::File ("/nonexistent-link-target").getChildFile (file.getFullPathName().trimCharactersAtStart ("/"));
+
+    juce::File result (juce::String::fromUTF8 (resolved));
+    ::free (resolved);
+
+    for (const auto& part : missing)
+        result = result.getChildFile (part);
+
+    return result;
+#endif
+}
 
 void showAlert (const juce::String& title, const juce::String& text)
 {
@@ -119,7 +152,15 @@ juce::File PresetManagerModel::getUserBankFolder (const juce::String& bankName) 
 
 bool PresetManagerModel::liesInsidePresetRoot (const juce::File& file) const
 {
-    return file.isAChildOf (getPresetsFolder());
+    // Compared with links resolved: a linked folder inside the root may lead
+    // anywhere.
+    return resolveLinks (file).isAChildOf (resolveLinks (getPresetsFolder()));
+}
+
+bool PresetManagerModel::currentPresetIsInsidePresetRoot() const
+{
+    const auto path = getCurrentPresetPath();
+    return juce::File::isAbsolutePath (path) && liesInsidePresetRoot (juce::File (path));
 }
 
 //==============================================================================
@@ -213,7 +254,7 @@ bool PresetManagerModel::overwriteCurrentPreset()
     // host project must not turn "overwrite" into clobbering some other file.
     const juce::File file (path);
 
-    if (! file.existsAsFile() || ! file.hasFileExtension (extension))
+    if (! file.existsAsFile() || ! file.hasFileExtension (extension) || ! liesInsidePresetRoot (file))
         return false;
 
     const auto xml = processor.createPresetXml();
@@ -243,7 +284,7 @@ void PresetManagerModel::renameCurrentPreset (const juce::String& newName)
         return;
     }
 
-    if (! current.existsAsFile() || ! current.hasFileExtension (extension))
+    if (! current.existsAsFile() || ! current.hasFileExtension (extension) || ! liesInsidePresetRoot (current))
         return;
 
     const auto target = current.getSiblingFile (PresetNames::tidy (newName) + "." + extension);
@@ -273,7 +314,7 @@ void PresetManagerModel::deleteCurrentPreset()
 
     const juce::File current (path);
 
-    if (isFactoryPreset (current) || ! isPresetFile (current))
+    if (! liesInsidePresetRoot (current) || isFactoryPreset (current) || ! isPresetFile (current))
         return;
 
     if (current.deleteFile())

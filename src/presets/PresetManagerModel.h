@@ -86,6 +86,10 @@ public:
         empty name does nothing; any other failure shows a message. */
     bool saveNewPreset (const juce::String& bankName, const juce::String& presetName);
 
+    /** True when the current preset's file lies inside the preset root, links
+        resolved: only such a file may be overwritten, renamed or deleted. */
+    bool currentPresetIsInsidePresetRoot() const;
+
     /** Writes the current parameters over the current preset file. */
     bool overwriteCurrentPreset();
 

@@ -264,3 +264,38 @@ TEST_F (HostileFiles, PresetsWithAByteOrderMarkOrLatin1BytesAreListedAndLoad)
 
     EXPECT_EQ (juce::QLXSafeXml::parseFile (latin1)->getStringAttribute ("author"), juce::String::fromUTF8 ("Caf\xc3\xa9 J\xc3\xa9r\xc3\xb4me"));
 }
+
+TEST_F (HostileFiles, PresetsOutsideThePresetRootAreNeverOverwrittenRenamedOrDeleted)
+{
+    const auto elsewhere = base.getChildFile ("elsewhere");
+    const auto outside = writePreset (elsewhere.getChildFile ("Outside.torvanis"), { { "paramHeat", 12.0f } });
+    root().getChildFile ("User").createDirectory();
+    ASSERT_TRUE (elsewhere.createSymbolicLink (root().getChildFile ("User/Linked"), true));
+    const auto throughLink = root().getChildFile ("User/Linked/Outside.torvanis");
+    ASSERT_TRUE (throughLink.existsAsFile());
+    writePreset (root().getChildFile ("Default.torvanis"));
+
+    for (const auto& current : { outside, throughLink })
+    {
+        // What a restored host project may name as the current preset.
+        manager().setCurrentPresetPath (current.getFullPathName());
+        setValue ("paramHeat", 30.0f);
+        const auto before = outside.loadFileAsString();
+
+        EXPECT_FALSE (manager().currentPresetIsInsidePresetRoot()) << current.getFullPathName();
+        EXPECT_FALSE (manager().overwriteCurrentPreset());
+        manager().renameCurrentPreset ("Renamed");
+        manager().deleteCurrentPreset();
+
+        EXPECT_EQ (outside.loadFileAsString(), before);
+        EXPECT_FALSE (elsewhere.getChildFile ("Renamed.torvanis").exists());
+        EXPECT_EQ (manager().getCurrentPresetPath(), current.getFullPathName());
+        EXPECT_TRUE (manager().isChanged());
+    }
+
+    const auto inside = writePreset (root().getChildFile ("User/Bank 1/Inside.torvanis"));
+    manager().loadPreset (inside);
+    EXPECT_TRUE (manager().currentPresetIsInsidePresetRoot());
+    setValue ("paramHeat", 30.0f);
+    EXPECT_TRUE (manager().overwriteCurrentPreset());
+}

@@ -161,6 +161,17 @@ TEST_F (PresetBars, FactoryPresetsCanOnlyBeSavedAsNewAndNotRenamed)
     EXPECT_EQ (productBar.getNameLabel().getText(), "Mine");
 }
 
+TEST_F (PresetBars, APresetOutsideThePresetFoldersCanOnlyBeSavedAsNew)
+{
+    TorvanisRavlokPresetMenuComponent productBar (manager());
+    const auto outside = writePreset (base.getChildFile ("elsewhere/Theirs.torvanis"));
+    manager().setCurrentPresetPath (outside.getFullPathName());
+    EXPECT_EQ (saveMenuOf (productBar), juce::StringArray ({ "Save as new preset..." }));
+
+    manager().loadPreset (userPreset());
+    EXPECT_EQ (saveMenuOf (productBar), juce::StringArray ({ "Overwrite current preset", "Save as new preset..." }));
+}
+
 TEST_F (PresetBars, NameTurnsItalicAfterAChangeOnUserPresetsOnly)
 {
     TorvanisRavlokPresetMenuComponent productBar (manager());
