@@ -199,8 +199,10 @@ void LiveModel::save()
     if (target == juce::File() || ! target.isAChildOf (getFolder()))
         target = getDefaultFile();
 
-    if (target.hasFileExtension (fileExtension))
-        saveToFile (target);
+    // The kept path names the file really written, so the next state points
+    // at what was saved and not at a file outside the folder that was not.
+    if (target.hasFileExtension (fileExtension) && saveToFile (target))
+        lastFile = target.getFullPathName();
 }
 
 juce::File LiveModel::getFolder() const

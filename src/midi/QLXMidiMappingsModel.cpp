@@ -172,8 +172,10 @@ void QLXMidiMappingsModel::save()
     if (target == File() || ! target.isAChildOf (getFolder()))
         target = getDefaultFile();
 
-    if (target.hasFileExtension (fileExtension))
-        saveToFile (target);
+    // The kept path names the file really written, so the next state points
+    // at what was saved and not at a file outside the folder that was not.
+    if (target.hasFileExtension (fileExtension) && saveToFile (target))
+        lastFile = target.getFullPathName();
 }
 
 File QLXMidiMappingsModel::getFolder() const

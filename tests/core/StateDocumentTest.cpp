@@ -442,6 +442,32 @@ TEST_F (StateDocument, MappingsNamedByAStateAreLoadedButNeverWrittenBack)
 
     EXPECT_EQ (outside.loadFileAsString(), original);
     EXPECT_TRUE (mappings.getDefaultFile().existsAsFile());
+
+    // The next state names the file that was written, not the one left alone.
+    EXPECT_EQ (mappings.getLastFile(), mappings.getDefaultFile().getFullPathName());
+    EXPECT_EQ (additionalOf (*stateXml (processor))->getStringAttribute ("last_midi_mappings_file"),
+               mappings.getDefaultFile().getFullPathName());
+}
+
+TEST_F (StateDocument, LiveSetNamedByAStateIsLoadedButNeverWrittenBack)
+{
+    auto& live = processor.getLiveModel();
+    const auto outside = folder.get().getChildFile ("elsewhere/Theirs.qlxliveset");
+    ASSERT_TRUE (live.saveToFile (outside));
+    const auto original = outside.loadFileAsString();
+
+    auto xml = stateXml (processor);
+    additionalOf (*xml)->setAttribute ("last_live_set_file", outside.getFullPathName());
+    const auto blob = envelope (xml->toString (juce::XmlElement::TextFormat().singleLine()));
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    ASSERT_EQ (live.getLastFile(), outside.getFullPathName());
+
+    live.save();
+
+    EXPECT_EQ (outside.loadFileAsString(), original);
+    EXPECT_TRUE (live.getDefaultFile().existsAsFile());
+    EXPECT_EQ (live.getLastFile(), live.getDefaultFile().getFullPathName());
+    EXPECT_EQ (additionalOf (*stateXml (processor))->getStringAttribute ("last_live_set_file"), live.getDefaultFile().getFullPathName());
 }
 
 TEST_F (StateDocument, RepeatedElementsRestoreTheSameWayTwiceAndRepeatedAttributesAreRefused)
