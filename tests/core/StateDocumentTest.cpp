@@ -614,3 +614,43 @@ TEST_F (StateDocument, ByteOrderMarkAndLatin1BytesAreReadLeniently)
     EXPECT_FLOAT_EQ (value (id::paramMix), 37.0f);
     EXPECT_EQ (processor.getCurrentPresetPath(), juce::String::fromUTF8 ("/Users/J\xc3\xa9r\xc3\xb4me/Presets/Caf\xc3\xa9.torvanis"));
 }
+
+TEST_F (StateDocument, LengthFieldExactlyAtAndOneByteAroundTheText)
+{
+    TestSignals::setParameter (tree, id::paramMix, 37.0f);
+    const auto text = stateXml (processor)->toString (juce::XmlElement::TextFormat().singleLine()).toStdString();
+    const auto n = (juce::uint32) text.size();
+
+    const auto blob = [&text] (juce::uint32 lengthField, const std::string& after)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) lengthField);
+        out.write (text.data(), text.size());
+        out.write (after.data(), after.size());
+        return out.getMemoryBlock();
+    };
+
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock data;
+        bool restores;
+    } cases[] = {
+        { "as written: the text and its zero byte", blob (n, std::string (1, '\0')), true },
+        { "length equal to the text, no closing zero", blob (n, {}), true },
+        { "a stray byte after the declared text", blob (n, "x"), true },
+        { "a stray byte and the zero after the declared text", blob (n, std::string ("x\0", 2)), true },
+        { "length one beyond the text, reaching the zero", blob (n + 1, std::string (1, '\0')), true },
+        { "length one beyond the text, reaching a stray byte", blob (n + 1, "x"), false },
+        { "length one beyond the data's end", blob (n + 1, {}), true },
+        { "length one short of the text", blob (n - 1, std::string (1, '\0')), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        TestSignals::setParameter (tree, id::paramMix, 90.0f);
+        processor.setStateInformation (c.data.getData(), (int) c.data.getSize());
+        EXPECT_FLOAT_EQ (value (id::paramMix), c.restores ? 37.0f : 90.0f) << c.what;
+    }
+}
