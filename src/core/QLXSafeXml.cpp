@@ -150,6 +150,74 @@ size_t characterReferenceLength (const char* s, size_t n, size_t i, bool& carria
     return p + 1 - i;
 }
 
+/** True when some start tag holds more attributes than one element may.
+    expat hands over a start tag only once it has read all of it, and it
+    slows down on hundreds of thousands of attributes in one tag, so this
+    is checked first. In a well-formed start tag every "=" outside the
+    quoted values begins an attribute; comments, CDATA sections and
+    processing instructions are skipped. */
+bool hasTagWithTooManyAttributes (const std::string& text) noexcept
+{
+    const auto skipPast = [&text] (size_t from, const char* end)
+    {
+        const auto found = text.find (end, from);
+        return found == std::string::npos ? text.size() : found + std::char_traits<char>::length (end);
+    };
+
+    for (size_t i = 0; i < text.size();)
+    {
+        if (text[i] != '<')
+        {
+            ++i;
+            continue;
+        }
+
+        if (text.compare (i, 4, "<!--") == 0)
+        {
+            i = skipPast (i + 4, "-->");
+        }
+        else if (text.compare (i, 9, "<![CDATA[") == 0)
+        {
+            i = skipPast (i + 9, "]]>");
+        }
+        else if (text.compare (i, 2, "<?") == 0)
+        {
+            i = skipPast (i + 2, "?>");
+        }
+        else
+        {
+            int numAttributes = 0;
+            char quote = 0;
+
+            for (++i; i < text.size(); ++i)
+            {
+                const auto c = text[i];
+
+                if (quote != 0)
+                {
+                    if (c == quote)
+                        quote = 0;
+                }
+                else if (c == '"' || c == '\'')
+                {
+                    quote = c;
+                }
+                else if (c == '=')
+                {
+                    if (++numAttributes > QLXSafeXml::maxAttributesPerElement)
+                        return true;
+                }
+                else if (c == '>' || c == '<')
+                {
+                    break;
+                }
+            }
+        }
+    }
+
+    return false;
+}
+
 /** Builds the XmlElement tree from expat's callbacks. Children are collected
     per open element and attached when it closes, so that no step walks a
     list of siblings: the whole build is linear in the document. */
@@ -179,7 +247,7 @@ public:
 
     std::unique_ptr<XmlElement> parse (const std::string& text)
     {
-        if (parser == nullptr || text.size() > (size_t) std::numeric_limits<int>::max())
+        if (parser == nullptr || text.size() > (size_t) std::numeric_limits<int>::max() || hasTagWithTooManyAttributes (text))
             return nullptr;
 
         const auto status = XML_Parse (parser, text.data(), (int) text.size(), XML_TRUE);

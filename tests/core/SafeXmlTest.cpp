@@ -100,6 +100,7 @@ TEST (SafeXml, LimitsDepthElementsAttributesAndNames)
         return text + "/>";
     };
 
+    const std::string manyEquals ((size_t) QLXSafeXml::maxAttributesPerElement * 2, '=');
     const auto plain = [] (int)
     { return std::string ("<e/>"); };
     const auto named = [] (int i)
@@ -123,6 +124,10 @@ TEST (SafeXml, LimitsDepthElementsAttributesAndNames)
         { "elements beyond the limit", siblings (QLXSafeXml::maxElements, plain), false },
         { "attributes at the limit", attributes (QLXSafeXml::maxAttributesPerElement), true },
         { "attributes beyond the limit", attributes (QLXSafeXml::maxAttributesPerElement + 1), false },
+        { "equals signs in values, comments, CDATA and instructions",
+          "<a x=\"" + manyEquals + "\" y='" + manyEquals + "'><!-- " + manyEquals + " --><?pi " + manyEquals + "?><![CDATA["
+              + manyEquals + "]]></a>",
+          true },
         { "names at the limit", siblings (QLXSafeXml::maxDistinctNames - 1, named), true },
         { "names beyond the limit", siblings (QLXSafeXml::maxDistinctNames, named), false },
         { "attributes in the document at the limit", siblings (QLXSafeXml::maxAttributes / attributesPerSibling, withAttributes), true },
