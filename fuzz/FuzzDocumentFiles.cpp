@@ -1,5 +1,6 @@
 // Feeds any byte string to the file readers: the first byte picks the
-// reader, the rest is the file. Nothing may crash, a refused file must leave
+// reader, the rest is the file (written to disk, so the real file path is
+// fuzzed). Nothing may crash, a refused file must leave
 // the model as it was, and an accepted one must survive its own save.
 #include "FuzzSupport.h"
 #include "core/PluginSettings.h"
@@ -55,9 +56,26 @@ void fuzzSettings (const uint8_t* data, size_t size)
 
 void fuzzPreset (const uint8_t* data, size_t size)
 {
-    TorvanisRavlokAudioProcessor processor;
+    // Built once: a processor per input made this reader the slowest by far.
+    // (never destroyed: JUCE's statics are gone by the time this would be)
+    static auto& processor = *new TorvanisRavlokAudioProcessor();
     const auto file = writeInput ("input.torvanis", data, size);
-    processor.loadPresetFile (file.getFullPathName(), false);
+
+    // A refused file changes nothing: no parameter and not the current path.
+    std::vector<float> before;
+
+    for (auto* parameter : processor.getParameters())
+        before.push_back (parameter->getValue());
+
+    const auto pathBefore = processor.getCurrentPresetPath();
+
+    if (! processor.loadPresetFile (file.getFullPathName(), false))
+    {
+        RAVLOK_FUZZ_CHECK (processor.getCurrentPresetPath() == pathBefore);
+
+        for (size_t i = 0; i < before.size(); ++i)
+            RAVLOK_FUZZ_CHECK (processor.getParameters()[(int) i]->getValue() == before[i]);
+    }
 
     const auto xml = processor.createPresetXml();
     RAVLOK_FUZZ_CHECK (xml != nullptr);
@@ -67,6 +85,7 @@ void fuzzPreset (const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     fuzzScratchFolder();
+    fuzzCollectStringPoolNowAndThen();
 
     if (size < 1)
         return 0;

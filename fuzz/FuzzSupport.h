@@ -29,6 +29,17 @@ inline const juce::File& fuzzScratchFolder()
     return folder;
 }
 
+/** Identifiers made from fuzzed names stay in JUCE's global string pool,
+    which collects its garbage only every 30 s; a pool of many thousands of
+    names made every later input slower. Call once per input. */
+inline void fuzzCollectStringPoolNowAndThen()
+{
+    static int inputs = 0;
+
+    if (++inputs % 64 == 0)
+        juce::StringPool::getGlobalPool().garbageCollect();
+}
+
 /** Stops the run like a sanitizer would, so libFuzzer keeps the input. */
 #define RAVLOK_FUZZ_CHECK(condition) \
     if (! (condition))               \
