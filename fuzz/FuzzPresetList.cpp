@@ -132,5 +132,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         checkList (manager, list);
     }
 
+    fuzzDeliverPostedMessages();
     return 0;
 }

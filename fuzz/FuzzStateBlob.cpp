@@ -72,5 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     RAVLOK_FUZZ_CHECK (restored.getInputMode() == processor.getInputMode());
     RAVLOK_FUZZ_CHECK (restored.getGuiLastView() == processor.getGuiLastView());
+    fuzzDeliverPostedMessages();
     return 0;
 }

@@ -40,6 +40,23 @@ inline void fuzzCollectStringPoolNowAndThen()
         juce::StringPool::getGlobalPool().garbageCollect();
 }
 
+namespace juce
+{
+// JUCE's own message pump on Linux, declared by none of its headers.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+/** Delivers what the models posted to the message thread (listener calls),
+    which no loop runs here: a posted message that stays in the queue looks
+    like a leak to libFuzzer, which then scans the whole heap after every
+    input. Call at the end of each input. */
+inline void fuzzDeliverPostedMessages()
+{
+    for (int i = 0; i < 64 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
 /** Stops the run like a sanitizer would, so libFuzzer keeps the input. */
 #define RAVLOK_FUZZ_CHECK(condition) \
     if (! (condition))               \
