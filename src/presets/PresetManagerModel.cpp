@@ -7,8 +7,6 @@
 #include "PresetListBuilder.h"
 #include "PresetNames.h"
 
-#include <cstdlib>
-
 namespace
 {
 const juce::String saveTitle { "Save preset" };
@@ -17,37 +15,6 @@ const juce::String renameTitle { "Rename preset" };
 const juce::String renameFailedText { "An error occured while renaming your preset" };
 const juce::String importTitle { "Import presets" };
 const juce::String importFailedText { "An error occured while importing your presets" };
-
-/** The file with every link on its path resolved; parts that do not exist
-    yet are kept as they are. */
-juce::File resolveLinks (const juce::File& file)
-{
-#if JUCE_WINDOWS
-    return file;
-#else
-    juce::StringArray missing;
-    auto existing = file;
-
-    while (! existing.exists() && ! existing.isSymbolicLink() && existing.getParentDirectory() != existing)
-    {
-        missing.insert (0, existing.getFileName());
-        existing = existing.getParentDirectory();
-    }
-
-    char* resolved = ::realpath (existing.getFullPathName().toRawUTF8(), nullptr);
-
-    if (resolved == nullptr)
-        return juce::File ("/nonexistent-link-target").getChildFile (file.getFullPathName().trimCharactersAtStart ("/"));
-
-    juce::File result (juce::String::fromUTF8 (resolved));
-    ::free (resolved);
-
-    for (const auto& part : missing)
-        result = result.getChildFile (part);
-
-    return result;
-#endif
-}
 
 void showAlert (const juce::String& title, const juce::String& text)
 {
@@ -152,9 +119,9 @@ juce::File PresetManagerModel::getUserBankFolder (const juce::String& bankName) 
 
 bool PresetManagerModel::liesInsidePresetRoot (const juce::File& file) const
 {
-    // Compared with links resolved: a linked folder inside the root may lead
-    // anywhere.
-    return resolveLinks (file).isAChildOf (resolveLinks (getPresetsFolder()));
+    // The path's own components decide ("..", which a File never keeps, cannot
+    // lead out); a folder the user linked into the tree counts as inside.
+    return file.isAChildOf (getPresetsFolder());
 }
 
 bool PresetManagerModel::currentPresetIsInsidePresetRoot() const

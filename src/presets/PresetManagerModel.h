@@ -86,8 +86,8 @@ public:
         empty name does nothing; any other failure shows a message. */
     bool saveNewPreset (const juce::String& bankName, const juce::String& presetName);
 
-    /** True when the current preset's file lies inside the preset root, links
-        resolved: only such a file may be overwritten, renamed or deleted. */
+    /** True when the current preset's path lies inside the preset root: only
+        such a file may be overwritten, renamed or deleted. */
     bool currentPresetIsInsidePresetRoot() const;
 
     /** Writes the current parameters over the current preset file. */

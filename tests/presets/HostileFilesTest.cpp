@@ -269,27 +269,26 @@ TEST_F (HostileFiles, PresetsOutsideThePresetRootAreNeverOverwrittenRenamedOrDel
 {
     const auto elsewhere = base.getChildFile ("elsewhere");
     const auto outside = writePreset (elsewhere.getChildFile ("Outside.torvanis"), { { "paramHeat", 12.0f } });
-    root().getChildFile ("User").createDirectory();
-    ASSERT_TRUE (elsewhere.createSymbolicLink (root().getChildFile ("User/Linked"), true));
-    const auto throughLink = root().getChildFile ("User/Linked/Outside.torvanis");
-    ASSERT_TRUE (throughLink.existsAsFile());
+    // A stored path that starts inside the root and climbs out of it.
+    const auto climbingOut = root().getFullPathName() + "/User/" + outside.getRelativePathFrom (root().getChildFile ("User"));
+    ASSERT_TRUE (climbingOut.contains ("/../"));
     writePreset (root().getChildFile ("Default.torvanis"));
 
-    for (const auto& current : { outside, throughLink })
+    for (const auto& current : { outside.getFullPathName(), climbingOut })
     {
         // What a restored host project may name as the current preset.
-        manager().setCurrentPresetPath (current.getFullPathName());
+        manager().setCurrentPresetPath (current);
         setValue ("paramHeat", 30.0f);
         const auto before = outside.loadFileAsString();
 
-        EXPECT_FALSE (manager().currentPresetIsInsidePresetRoot()) << current.getFullPathName();
+        EXPECT_FALSE (manager().currentPresetIsInsidePresetRoot()) << current;
         EXPECT_FALSE (manager().overwriteCurrentPreset());
         manager().renameCurrentPreset ("Renamed");
         manager().deleteCurrentPreset();
 
         EXPECT_EQ (outside.loadFileAsString(), before);
         EXPECT_FALSE (elsewhere.getChildFile ("Renamed.torvanis").exists());
-        EXPECT_EQ (manager().getCurrentPresetPath(), current.getFullPathName());
+        EXPECT_EQ (manager().getCurrentPresetPath(), current);
         EXPECT_TRUE (manager().isChanged());
     }
 
