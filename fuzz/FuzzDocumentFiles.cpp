@@ -1,8 +1,11 @@
 // Feeds any byte string to the file readers: the first byte picks the
-// reader, the rest is the file. Nothing may crash, a refused file must leave
+// reader, the rest is the file (the settings and preset files go through
+// the disk, the mapping and Live-set documents through the same reader in
+// memory). Nothing may crash, a refused file must leave
 // the model as it was, and an accepted one must survive its own save.
 #include "FuzzSupport.h"
 #include "core/PluginSettings.h"
+#include "core/QLXSafeXml.h"
 #include "core/TorvanisRavlokAudioProcessor.h"
 
 namespace
@@ -15,31 +18,47 @@ juce::File writeInput (const juce::String& name, const uint8_t* data, size_t siz
     return file;
 }
 
+/** The document as the models read it from a file, without the disk:
+    loadFromFile only adds the file checks the unit tests cover. */
+juce::ValueTree parseTree (const uint8_t* data, size_t size, const char* tag)
+{
+    const auto xml = juce::QLXSafeXml::parseUtf8 (reinterpret_cast<const char*> (data), size);
+    return xml != nullptr && xml->hasTagName (tag) ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
+}
+
+/** What a model writes, read back the way it would be from the file. */
+juce::ValueTree writtenAndReread (const juce::ValueTree& tree)
+{
+    const auto xml = tree.createXml();
+    RAVLOK_FUZZ_CHECK (xml != nullptr);
+    const auto reread = juce::QLXSafeXml::parseText (xml->toString());
+    RAVLOK_FUZZ_CHECK (reread != nullptr);
+    return juce::ValueTree::fromXml (*reread);
+}
+
 void fuzzMappings (const uint8_t* data, size_t size)
 {
     juce::QLXMidiMappingsModel model ("Torvanis Ravlok", "Torvanis", "qlxmidi");
-    model.loadFromFile (writeInput ("input.qlxmidi", data, size));
 
-    const auto loaded = model.getMappings();
-    const auto copy = fuzzScratchFolder().getChildFile ("copy.qlxmidi");
-    RAVLOK_FUZZ_CHECK (model.saveToFile (copy));
+    if (const auto tree = parseTree (data, size, "midi"); tree.isValid())
+        model.restoreFromTree (tree);
 
     juce::QLXMidiMappingsModel reread ("Torvanis Ravlok", "Torvanis", "qlxmidi");
-    reread.loadFromFile (copy);
-    RAVLOK_FUZZ_CHECK (reread.getMappings() == loaded);
+    reread.restoreFromTree (writtenAndReread (model.createTree()));
+    RAVLOK_FUZZ_CHECK (reread.getMappings() == model.getMappings());
 }
 
 void fuzzLiveSet (const uint8_t* data, size_t size)
 {
     LiveModel model ("Torvanis Ravlok", "Torvanis", "qlxliveset");
-    model.loadFromFile (writeInput ("input.qlxliveset", data, size));
+
+    if (const auto tree = parseTree (data, size, "live"); tree.isValid())
+        model.restoreFromTree (tree);
+
     RAVLOK_FUZZ_CHECK (model.getGroups().size() == (size_t) LiveModel::numGroups);
 
-    const auto copy = fuzzScratchFolder().getChildFile ("copy.qlxliveset");
-    RAVLOK_FUZZ_CHECK (model.saveToFile (copy));
-
     LiveModel reread ("Torvanis Ravlok", "Torvanis", "qlxliveset");
-    reread.loadFromFile (copy);
+    reread.restoreFromTree (writtenAndReread (model.createTree()));
     RAVLOK_FUZZ_CHECK (reread.createTree().isEquivalentTo (model.createTree()));
 
     for (int scene = -1; scene <= LiveModel::numScenesPerGroup; ++scene)
@@ -55,9 +74,26 @@ void fuzzSettings (const uint8_t* data, size_t size)
 
 void fuzzPreset (const uint8_t* data, size_t size)
 {
-    TorvanisRavlokAudioProcessor processor;
+    // Built once: a processor per input made this reader the slowest by far.
+    // (never destroyed: JUCE's statics are gone by the time this would be)
+    static auto& processor = *new TorvanisRavlokAudioProcessor();
     const auto file = writeInput ("input.torvanis", data, size);
-    processor.loadPresetFile (file.getFullPathName(), false);
+
+    // A refused file changes nothing: no parameter and not the current path.
+    std::vector<float> before;
+
+    for (auto* parameter : processor.getParameters())
+        before.push_back (parameter->getValue());
+
+    const auto pathBefore = processor.getCurrentPresetPath();
+
+    if (! processor.loadPresetFile (file.getFullPathName(), false))
+    {
+        RAVLOK_FUZZ_CHECK (processor.getCurrentPresetPath() == pathBefore);
+
+        for (size_t i = 0; i < before.size(); ++i)
+            RAVLOK_FUZZ_CHECK (processor.getParameters()[(int) i]->getValue() == before[i]);
+    }
 
     const auto xml = processor.createPresetXml();
     RAVLOK_FUZZ_CHECK (xml != nullptr);
@@ -67,6 +103,7 @@ void fuzzPreset (const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     fuzzScratchFolder();
+    fuzzCollectStringPoolNowAndThen();
 
     if (size < 1)
         return 0;
@@ -87,5 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             break;
     }
 
+    fuzzDeliverPostedMessages();
     return 0;
 }

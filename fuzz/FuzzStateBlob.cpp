@@ -1,6 +1,12 @@
-// Feeds any byte string to the processor as a host state. Nothing may crash,
-// and whatever state results must survive its own save and restore.
+// Feeds any byte string to the reader of the host's state blob, then to the
+// processor. The reader's tree must survive JUCE's writer and the reader
+// again unchanged; nothing may crash; and whatever state results must survive
+// its own save and restore.
+//
+// The processors are built once: building one per input made the target
+// about fifty times slower, and every input replaces the whole state anyway.
 #include "FuzzSupport.h"
+#include "core/QLXSafeXml.h"
 #include "core/TorvanisRavlokAudioProcessor.h"
 
 #include <cstdio>
@@ -16,22 +22,40 @@ std::vector<float> valuesOf (juce::AudioProcessor& processor)
 
     return values;
 }
+
+void checkReaderRoundTrip (const uint8_t* data, size_t size)
+{
+    const auto xml = juce::QLXSafeXml::readFromBinary (data, (int) size);
+
+    if (xml == nullptr)
+        return;
+
+    for (const auto& format : { juce::XmlElement::TextFormat(), juce::XmlElement::TextFormat().singleLine() })
+    {
+        const auto reread = juce::QLXSafeXml::parseText (xml->toString (format));
+        RAVLOK_FUZZ_CHECK (reread != nullptr);
+        RAVLOK_FUZZ_CHECK (reread->isEquivalentTo (xml.get(), false));
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     fuzzScratchFolder();
+    fuzzCollectStringPoolNowAndThen();
 
     if (size > (size_t) std::numeric_limits<int>::max())
         return 0;
 
-    TorvanisRavlokAudioProcessor processor;
+    checkReaderRoundTrip (data, size);
+
+    // Never destroyed: JUCE's statics are gone by the time this would be.
+    static auto& processor = *new TorvanisRavlokAudioProcessor();
+    static auto& restored = *new TorvanisRavlokAudioProcessor();
     processor.setStateInformation (data, (int) size);
 
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
-
-    TorvanisRavlokAudioProcessor restored;
     restored.setStateInformation (saved.getData(), (int) saved.getSize());
 
     const auto expected = valuesOf (processor);
@@ -48,5 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     RAVLOK_FUZZ_CHECK (restored.getInputMode() == processor.getInputMode());
     RAVLOK_FUZZ_CHECK (restored.getGuiLastView() == processor.getGuiLastView());
+    fuzzDeliverPostedMessages();
     return 0;
 }

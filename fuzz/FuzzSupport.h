@@ -29,6 +29,34 @@ inline const juce::File& fuzzScratchFolder()
     return folder;
 }
 
+/** Identifiers made from fuzzed names stay in JUCE's global string pool,
+    which collects its garbage only every 30 s; a pool of many thousands of
+    names made every later input slower. Call once per input. */
+inline void fuzzCollectStringPoolNowAndThen()
+{
+    static int inputs = 0;
+
+    if (++inputs % 64 == 0)
+        juce::StringPool::getGlobalPool().garbageCollect();
+}
+
+namespace juce
+{
+// JUCE's own message pump on Linux, declared by none of its headers.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+/** Delivers what the models posted to the message thread (listener calls),
+    which no loop runs here: a posted message that stays in the queue looks
+    like a leak to libFuzzer, which then scans the whole heap after every
+    input. Call at the end of each input. */
+inline void fuzzDeliverPostedMessages()
+{
+    for (int i = 0; i < 64 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
 /** Stops the run like a sanitizer would, so libFuzzer keeps the input. */
 #define RAVLOK_FUZZ_CHECK(condition) \
     if (! (condition))               \

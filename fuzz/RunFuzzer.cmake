@@ -3,7 +3,8 @@ file(REMOVE_RECURSE "${WORK}")
 file(COPY "${SEEDS}/" DESTINATION "${WORK}")
 
 execute_process(
-    COMMAND "${FUZZER}" "-max_total_time=${SECONDS}" "-timeout=10" "-rss_limit_mb=2048" "-print_final_stats=1" "${WORK}"
+    COMMAND "${FUZZER}" "-max_total_time=${SECONDS}" "-timeout=${INPUT_TIMEOUT}" "-rss_limit_mb=${RSS_LIMIT_MB}"
+            "-malloc_limit_mb=${RSS_LIMIT_MB}" "-print_final_stats=1" "${WORK}"
     RESULT_VARIABLE result)
 
 if(NOT result EQUAL 0)

@@ -51,7 +51,7 @@ echo "== libFuzzer targets (clang)"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVLOK_FUZZ=ON -DRAVLOK_TESTS=OFF -DRAVLOK_BENCH=OFF -DRAVLOK_HOST=OFF \
     -DRAVLOK_FUZZ_SECONDS="${RAVLOK_FUZZ_SECONDS:-30}" "${launcher[@]}"
-cmake --build build-fuzz -j"$jobs" --target ravlok_fuzz_state ravlok_fuzz_files
+cmake --build build-fuzz -j"$jobs" --target ravlok_fuzz_xml ravlok_fuzz_state ravlok_fuzz_files ravlok_fuzz_preset_list
 ctest --test-dir build-fuzz -L fuzz --output-on-failure
 
 echo "== screenshots of the Standalone window under Xvfb (build/screenshots)"

@@ -171,7 +171,10 @@ juce::String Renderer::loadPreset (TorvanisRavlokAudioProcessor& processor, cons
     manager.loadPreset (file);
 
     if (manager.getCurrentPresetPath() != file.getFullPathName())
-        return "could not load " + file.getFullPathName();
+    {
+        const auto reason = processor.getLastPresetRefusal();
+        return "could not load " + file.getFullPathName() + (reason.isNotEmpty() ? ": " + reason : juce::String());
+    }
 
     return {};
 }

@@ -15,37 +15,6 @@ const char* const perInstanceKeys[] = { "preset_path", "preset_changed", "gui_la
                                         "paramSceneGroup", "paramScene", "last_live_set_file", "last_midi_mappings_file" };
 
 constexpr uint64 requestPresent = (uint64) 1 << 63;
-
-// Brings a parsed document to the form the tree will hold: text elements
-// dropped (a tree cannot carry them) and every repeated attribute reduced to
-// its first occurrence (the one the tree reads; writing the tree back would
-// otherwise keep the last, so a restore and a save would disagree).
-void normaliseForTree (XmlElement& xml)
-{
-    xml.deleteAllTextElements();
-
-    StringArray names, values;
-
-    for (int i = 0; i < xml.getNumAttributes(); ++i)
-    {
-        if (! names.contains (xml.getAttributeName (i)))
-        {
-            names.add (xml.getAttributeName (i));
-            values.add (xml.getAttributeValue (i));
-        }
-    }
-
-    if (names.size() != xml.getNumAttributes())
-    {
-        xml.removeAllAttributes();
-
-        for (int i = 0; i < names.size(); ++i)
-            xml.setAttribute (names[i], values[i]);
-    }
-
-    for (auto* child : xml.getChildIterator())
-        normaliseForTree (*child);
-}
 } // namespace
 
 QLXAudioProcessorBase::QLXAudioProcessorBase() :
@@ -129,9 +98,7 @@ void QLXAudioProcessorBase::setStateInformation (const void* data, int sizeInByt
     if (! xml->getTagName().equalsIgnoreCase (getPresetTag()))
         return;
 
-    normaliseForTree (*xml);
-
-    if (! hasUsableParameterValues (*xml))
+    if (findUnusableParameterValue (*xml).isNotEmpty())
         return;
 
     replaceParametersFrom (*xml);
@@ -170,7 +137,7 @@ void QLXAudioProcessorBase::readAdditionalState (ValueTree& additional)
     presetManager->setChanged (additional.getProperty ("preset_changed").toString() == "changed");
 }
 
-bool QLXAudioProcessorBase::hasUsableParameterValues (const XmlElement& xml) const
+String QLXAudioProcessorBase::findUnusableParameterValue (const XmlElement& xml) const
 {
     StringArray parameterIds;
 
@@ -183,9 +150,10 @@ bool QLXAudioProcessorBase::hasUsableParameterValues (const XmlElement& xml) con
     for (auto* child : xml.getChildIterator())
         if (child->hasAttribute ("value") && parameterIds.contains (child->getStringAttribute ("id"))
             && ! QLXSafeXml::isFiniteNumber (child->getStringAttribute ("value")))
-            return false;
+            return child->getStringAttribute ("id") + " has the value \"" + child->getStringAttribute ("value").substring (0, 40)
+                   + "\", which is not a finite number";
 
-    return true;
+    return {};
 }
 
 void QLXAudioProcessorBase::replaceParametersFrom (XmlElement& xml)
@@ -219,24 +187,25 @@ std::unique_ptr<XmlElement> QLXAudioProcessorBase::createPresetXml()
     return xml;
 }
 
-void QLXAudioProcessorBase::loadPresetFile (const String& path, bool pathOnly)
+bool QLXAudioProcessorBase::loadPresetFile (const String& path, bool pathOnly)
 {
     if (! pathOnly)
     {
         const auto xml = QLXSafeXml::parseFile (QLXSafeXml::absoluteFile (path));
 
-        if (xml != nullptr)
-            normaliseForTree (*xml);
+        // A file that cannot be used changes nothing and is not recorded as loaded.
+        lastPresetRefusal = xml == nullptr ? String ("it is not a readable XML document") : findUnusableParameterValue (*xml);
 
-        // A file that cannot be read is not recorded as loaded.
-        if (xml == nullptr || ! hasUsableParameterValues (*xml))
-            return;
+        if (lastPresetRefusal.isNotEmpty())
+            return false;
 
         replaceParametersFrom (*xml);
     }
 
+    lastPresetRefusal = {};
     auto additional = getOrCreateAdditionalData (parameters.state);
     setPresetPath (path, additional);
+    return true;
 }
 
 void QLXAudioProcessorBase::setPresetPath (const String& path, ValueTree& additional)

@@ -45,7 +45,10 @@ public:
     void parameterChanged (const String& parameterID, float newValue) override;
 
     std::unique_ptr<XmlElement> createPresetXml() override;
-    void loadPresetFile (const String& path, bool pathOnly) override;
+    bool loadPresetFile (const String& path, bool pathOnly) override;
+
+    /** Why the last refused preset file was refused; empty after a load. */
+    String getLastPresetRefusal() const { return lastPresetRefusal; }
     String getPresetTag() const override { return parameters.state.getType().toString(); }
 
     void setPresetPath (const String& path, ValueTree& additional);
@@ -85,6 +88,7 @@ public:
 
 protected:
     String currentPresetPath;
+    String lastPresetRefusal;
     std::atomic<float> inputPeak { 0.0f }, outputPeak { 0.0f };
     double currentSampleRate = 44100.0;
     int currentBlockSize = 1024;
@@ -122,8 +126,8 @@ private:
     void runPostedRequests();
 
     /** A document may replace the parameters only when every parameter it
-        gives a value has a finite number there. */
-    bool hasUsableParameterValues (const XmlElement& xml) const;
+        gives a value has a finite number there; otherwise says which does not. */
+    String findUnusableParameterValue (const XmlElement& xml) const;
     void replaceParametersFrom (XmlElement& xml);
 
     static constexpr int noSceneRequest = std::numeric_limits<int>::min();

@@ -2,42 +2,69 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 namespace juce
 {
 
 /** Reading and writing of the plug-in's XML documents (host state, presets,
     MIDI mappings, Live sets, settings) where the bytes may come from anywhere.
 
-    JUCE's XML reader recurses once per nested element and expands DOCTYPE
-    entities (which may even name files), so hostile input could exhaust the
-    stack or make it read other files. Everything read here is checked first:
-    valid UTF-8, no DOCTYPE, a bounded number of elements that can hold
-    children, and a bounded size. Parsing is always done from text, never from
-    a File, so no external entity is ever opened.
+    Every document read from outside goes through one parser made for
+    untrusted input (expat), which builds the XmlElement tree without
+    recursion and in time linear in the text. JUCE's own reader is never
+    given outside bytes: it recurses once per nested element, expands DOCTYPE
+    entities (which may even name files) and can spin forever on some
+    malformed processing instructions.
+
+    What is refused: a DOCTYPE, text that is not well-formed XML, and
+    documents beyond the limits below (none of our documents comes near
+    them; they keep the tree, the string pool and every reader of the tree
+    linear in the size of the text). Text content between elements is not
+    kept: none of our documents carries any.
+
+    What is read leniently: a byte-order mark is skipped, bytes that are not
+    UTF-8 are read as Latin-1 (what older tools wrote), and characters XML
+    cannot carry become U+FFFD.
+
+    Files are read only when they are regular files, and never more than the
+    limit plus one byte, so a FIFO or a link to a device never blocks or
+    exhausts memory.
 
     Writing goes to a temporary sibling that replaces the target only once it
     is complete, so a failed write never leaves a half-written file.
 */
 struct QLXSafeXml
 {
-    /** None of our documents comes close: a Live set has twelve elements with
-        children, every other document fewer. */
-    static constexpr int maxElementsWithChildren = 256;
     static constexpr size_t maxTextBytes = 8 * 1024 * 1024;
+    static constexpr int maxDepth = 64;
+    static constexpr int maxElements = 4096;
+    static constexpr int maxAttributesPerElement = 64;
+    static constexpr int maxAttributes = 65536;
+    /** Distinct tag and attribute names: each becomes a pooled identifier. */
+    static constexpr int maxDistinctNames = 1024;
 
     /** Parses UTF-8 text; the text ends at the first zero byte or after
-        numBytes. Returns nullptr for invalid UTF-8 or a refused document. */
+        numBytes. Returns nullptr for a refused document. */
     static std::unique_ptr<XmlElement> parseUtf8 (const char* data, size_t numBytes);
 
     static std::unique_ptr<XmlElement> parseText (const String& text);
 
-    /** nullptr unless the file exists, is not a folder, fits maxTextBytes and parses. */
+    /** nullptr unless the file is a regular file of at most maxTextBytes that parses. */
     static std::unique_ptr<XmlElement> parseFile (const File& file);
 
     /** Reads JUCE's binary envelope (AudioProcessor::copyXmlToBinary): magic
         "VC2!", a little-endian length, the text. A length beyond the data is
         read up to the data's end; a non-positive one refuses the blob. */
     static std::unique_ptr<XmlElement> readFromBinary (const void* data, int sizeInBytes);
+
+    /** True when file names (after following links) a regular file: not a
+        folder, FIFO, socket or device. */
+    static bool isRegularFile (const File& file);
+
+    /** Reads a regular file whole when it holds at most maxBytes; never reads
+        more than maxBytes + 1 bytes and never blocks on a FIFO. */
+    static bool readRegularFile (const File& file, size_t maxBytes, MemoryBlock& result);
 
     /** Writes xml in JUCE's default text format, creating missing parent
         folders; the target is replaced only by a complete file. */
@@ -58,8 +85,13 @@ struct QLXSafeXml
         surrogates, nothing above U+10FFFF). */
     static bool isValidUtf8 (const char* data, size_t numBytes) noexcept;
 
-    /** Upper bound of the number of elements JUCE's reader could descend into. */
-    static int countElementsThatMayHoldChildren (const char* data, size_t numBytes) noexcept;
+    /** The bytes as UTF-8 that XML can carry: a leading byte-order mark
+        dropped, each byte that is not part of a valid UTF-8 sequence taken as
+        the Latin-1 character of that value, and characters XML 1.0 forbids
+        (control characters other than tab, line feed and carriage return,
+        U+FFFE, U+FFFF), written raw or as character references, replaced
+        by U+FFFD. */
+    static std::string toLenientUtf8 (const char* data, size_t numBytes);
 };
 
 } // namespace juce

@@ -64,6 +64,25 @@ void QLXAudioProcessorEditorBase::rebuildSettingsMenu()
     auto* menu = sizeSelector.getRootMenu();
     menu->clear();
     addPresetOptionsToMenu (*menu);
+    presetActionsChecked = false;
+    updatePresetActions();
+}
+
+void QLXAudioProcessorEditorBase::updatePresetActions()
+{
+    // Looked at again only when the current preset changes: resolving the
+    // path touches the file system.
+    const auto path = processorBase.getPresetManager().getCurrentPresetPath();
+
+    if (presetActionsChecked && path == presetActionsCheckedPath)
+        return;
+
+    presetActionsChecked = true;
+    presetActionsCheckedPath = path;
+
+    // A current preset outside the preset folders is never deleted.
+    if (deleteActionItemId != 0)
+        sizeSelector.setItemEnabled (deleteActionItemId, processorBase.getPresetManager().currentPresetIsInsidePresetRoot());
 }
 
 void QLXAudioProcessorEditorBase::addPresetOptionsToMenu (PopupMenu& menu)
@@ -82,6 +101,7 @@ void QLXAudioProcessorEditorBase::addPresetOptionsToMenu (PopupMenu& menu)
 
     addAction ("Load preset...", [this]
                { presetMenuAction (PresetAction::load); });
+    deleteActionItemId = nextActionItemId;
     addAction ("Delete current preset...", [this]
                { presetMenuAction (PresetAction::deleteCurrent); });
     addAction ("Import presets from folder...", [this]
@@ -218,6 +238,7 @@ void QLXAudioProcessorEditorBase::showContextualHelp (Component* control, const 
 void QLXAudioProcessorEditorBase::editorTimerTick()
 {
     updateMidiLearnOverlay();
+    updatePresetActions();
 }
 
 void QLXAudioProcessorEditorBase::startMidiLearn (const QLXMidiMapping& mapping)

@@ -157,8 +157,12 @@ protected:
 private:
     void rebuildSettingsMenu();
     void sizeSelectorChanged();
+    void updatePresetActions();
 
     int nextActionItemId = firstActionItemId;
+    int deleteActionItemId = 0;
+    String presetActionsCheckedPath;
+    bool presetActionsChecked = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QLXAudioProcessorEditorBase)
 };

@@ -116,7 +116,8 @@ void LiveModel::setScenePreset (int group, int scene, const juce::String& preset
 
 void LiveModel::loadFromFile (const juce::File& file)
 {
-    if (file == juce::File() || ! file.existsAsFile() || ! file.hasFileExtension (fileExtension))
+    // Only regular files: a FIFO or a device would block or never end.
+    if (! QLXSafeXml::isRegularFile (file) || ! file.hasFileExtension (fileExtension))
         return;
 
     lastFile = file.getFullPathName();
@@ -198,8 +199,10 @@ void LiveModel::save()
     if (target == juce::File() || ! target.isAChildOf (getFolder()))
         target = getDefaultFile();
 
-    if (target.hasFileExtension (fileExtension))
-        saveToFile (target);
+    // The kept path names the file really written, so the next state points
+    // at what was saved and not at a file outside the folder that was not.
+    if (target.hasFileExtension (fileExtension) && saveToFile (target))
+        lastFile = target.getFullPathName();
 }
 
 juce::File LiveModel::getFolder() const

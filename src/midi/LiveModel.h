@@ -60,7 +60,8 @@ public:
     bool saveToFile (const juce::File& file);
 
     /** As QLXMidiMappingsModel::save: a last file outside the Live folder
-        (one named by a host state) is never written to. */
+        (one named by a host state) is never written to, and the last file is
+        then the file written. */
     void save();
 
     juce::File getFolder() const;

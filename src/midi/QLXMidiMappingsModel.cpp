@@ -104,7 +104,8 @@ void QLXMidiMappingsModel::handleAsyncUpdate()
 
 void QLXMidiMappingsModel::loadFromFile (const File& file)
 {
-    if (file == File() || ! file.existsAsFile() || ! file.hasFileExtension (fileExtension))
+    // Only regular files: a FIFO or a device would block or never end.
+    if (! QLXSafeXml::isRegularFile (file) || ! file.hasFileExtension (fileExtension))
         return;
 
     lastFile = file.getFullPathName();
@@ -171,8 +172,10 @@ void QLXMidiMappingsModel::save()
     if (target == File() || ! target.isAChildOf (getFolder()))
         target = getDefaultFile();
 
-    if (target.hasFileExtension (fileExtension))
-        saveToFile (target);
+    // The kept path names the file really written, so the next state points
+    // at what was saved and not at a file outside the folder that was not.
+    if (target.hasFileExtension (fileExtension) && saveToFile (target))
+        lastFile = target.getFullPathName();
 }
 
 File QLXMidiMappingsModel::getFolder() const

@@ -77,7 +77,8 @@ public:
 
     /** Saves to the last file, or to the default file when there is none or
         the last file lies outside the mappings folder: a path that came with
-        a host state or a document is never written to. */
+        a host state or a document is never written to. The last file is
+        then the file written. */
     void save();
 
     File getFolder() const;

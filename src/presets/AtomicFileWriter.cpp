@@ -1,5 +1,7 @@
 #include "AtomicFileWriter.h"
 
+#include "../core/QLXSafeXml.h"
+
 namespace AtomicFileWriter
 {
 namespace
@@ -45,22 +47,18 @@ bool writeXml (const juce::XmlElement& xml, const juce::File& target)
 
 bool copyFile (const juce::File& source, const juce::File& target, juce::int64 maxBytes)
 {
-    const auto size = source.getSize();
+    // Read whole first, and only from a regular file of at most maxBytes: a
+    // FIFO, a device or a growing file must neither block nor run forever.
+    juce::MemoryBlock bytes;
 
-    if (! source.existsAsFile() || size > maxBytes)
+    if (maxBytes < 0 || ! juce::QLXSafeXml::readRegularFile (source, (size_t) maxBytes, bytes))
         return false;
 
-    return writeVia (target, [&source, size] (const juce::File& file)
+    return writeVia (target, [&bytes] (const juce::File& file)
                      {
-                         juce::FileInputStream in (source);
                          juce::FileOutputStream out (file);
 
-                         if (! in.openedOk() || ! out.openedOk())
-                             return false;
-
-                         // Never more than the size seen above: a device or a
-                         // growing file must not make the copy endless.
-                         if (out.writeFromInputStream (in, size) != size)
+                         if (! out.openedOk() || ! out.write (bytes.getData(), bytes.getSize()))
                              return false;
 
                          out.flush();

@@ -11,6 +11,6 @@ namespace AtomicFileWriter
 /** Writes xml in JUCE's default text format. */
 bool writeXml (const juce::XmlElement& xml, const juce::File& target);
 
-/** Copies source when it is a file of at most maxBytes. */
+/** Copies source when it is a regular file of at most maxBytes. */
 bool copyFile (const juce::File& source, const juce::File& target, juce::int64 maxBytes);
 } // namespace AtomicFileWriter

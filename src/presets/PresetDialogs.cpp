@@ -80,13 +80,20 @@ void importPresetsFromFolder (PresetManagerModel& model, juce::LookAndFeel* dial
                                                                             if (answer.result != 1)
                                                                                 return;
 
-                                                                            const auto found = model.importPresets (folder, answer.comboText);
+                                                                            juce::StringArray skipped;
+                                                                            const auto copied = model.importPresets (folder, answer.comboText, &skipped);
 
                                                                             if (onImported != nullptr)
                                                                                 onImported();
 
-                                                                            PresetPopups::get().showMessage (juce::MessageBoxIconType::InfoIcon, importTitle,
-                                                                                                             juce::String (found) + " preset/s imported");
+                                                                            auto text = juce::String (copied) + " preset/s imported";
+
+                                                                            if (! skipped.isEmpty())
+                                                                                text << "\n\n" << skipped.size() << " skipped:\n" << skipped.joinIntoString ("\n");
+
+                                                                            PresetPopups::get().showMessage (skipped.isEmpty() ? juce::MessageBoxIconType::InfoIcon
+                                                                                                                               : juce::MessageBoxIconType::WarningIcon,
+                                                                                                             importTitle, text);
                                                                         }); });
 }
 

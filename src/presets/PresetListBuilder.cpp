@@ -39,7 +39,7 @@ void PresetListBuilder::build (PresetList& list) const
     const auto currentPath = model.getCurrentPresetPath();
     const auto defaultFile = model.getDefaultPresetFile();
 
-    if (defaultFile.existsAsFile())
+    if (juce::QLXSafeXml::isRegularFile (defaultFile))
         addFile (defaultFile, list.menu, list, currentPath);
 
     juce::PopupMenu factory, community, user;

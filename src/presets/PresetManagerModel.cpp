@@ -61,12 +61,10 @@ void PresetManagerModel::setCurrentPresetPath (const juce::String& path)
 //==============================================================================
 std::unique_ptr<juce::XmlElement> PresetManagerModel::parseWithExtension (const juce::File& file) const
 {
-    if (file == juce::File() || ! file.existsAsFile() || ! file.hasFileExtension (extension))
+    if (! file.hasFileExtension (extension))
         return nullptr;
 
-    if (file.getSize() > maxPresetFileBytes)
-        return nullptr;
-
+    // Reads only regular files, and never more than the limit plus one byte.
     return juce::QLXSafeXml::parseFile (file);
 }
 
@@ -121,7 +119,15 @@ juce::File PresetManagerModel::getUserBankFolder (const juce::String& bankName) 
 
 bool PresetManagerModel::liesInsidePresetRoot (const juce::File& file) const
 {
+    // The path's own components decide ("..", which a File never keeps, cannot
+    // lead out); a folder the user linked into the tree counts as inside.
     return file.isAChildOf (getPresetsFolder());
+}
+
+bool PresetManagerModel::currentPresetIsInsidePresetRoot() const
+{
+    const auto path = getCurrentPresetPath();
+    return juce::File::isAbsolutePath (path) && liesInsidePresetRoot (juce::File (path));
 }
 
 //==============================================================================
@@ -142,7 +148,10 @@ void PresetManagerModel::loadPreset (const juce::File& file)
     if (! isPresetFile (file) || path == getCurrentPresetPath())
         return;
 
-    processor.loadPresetFile (path, false);
+    // A file the processor refuses changes nothing: not the parameters, the
+    // current preset, the changed flag nor what the listeners show.
+    if (! processor.loadPresetFile (path, false))
+        return;
 
     // Last registered first; a listener may remove itself while being told.
     for (int i = listeners.size(); --i >= 0;)
@@ -212,7 +221,7 @@ bool PresetManagerModel::overwriteCurrentPreset()
     // host project must not turn "overwrite" into clobbering some other file.
     const juce::File file (path);
 
-    if (! file.existsAsFile() || ! file.hasFileExtension (extension))
+    if (! file.existsAsFile() || ! file.hasFileExtension (extension) || ! liesInsidePresetRoot (file))
         return false;
 
     const auto xml = processor.createPresetXml();
@@ -242,7 +251,7 @@ void PresetManagerModel::renameCurrentPreset (const juce::String& newName)
         return;
     }
 
-    if (! current.existsAsFile() || ! current.hasFileExtension (extension))
+    if (! current.existsAsFile() || ! current.hasFileExtension (extension) || ! liesInsidePresetRoot (current))
         return;
 
     const auto target = current.getSiblingFile (PresetNames::tidy (newName) + "." + extension);
@@ -272,14 +281,14 @@ void PresetManagerModel::deleteCurrentPreset()
 
     const juce::File current (path);
 
-    if (isFactoryPreset (current) || ! isPresetFile (current))
+    if (! liesInsidePresetRoot (current) || isFactoryPreset (current) || ! isPresetFile (current))
         return;
 
     if (current.deleteFile())
         loadPreset (getDefaultPresetFile());
 }
 
-int PresetManagerModel::importPresets (const juce::File& sourceFolder, const juce::String& bankName)
+int PresetManagerModel::importPresets (const juce::File& sourceFolder, const juce::String& bankName, juce::StringArray* skipped)
 {
     if (! sourceFolder.isDirectory())
         return 0;
@@ -293,31 +302,54 @@ int PresetManagerModel::importPresets (const juce::File& sourceFolder, const juc
     }
 
     const auto found = sourceFolder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::noCycles);
-    int numFound = 0;
+    int numCopied = 0;
+
+    const auto skip = [skipped] (const juce::File& source, const juce::String& reason)
+    {
+        if (skipped != nullptr)
+            skipped->add (source.getFileName() + ": " + reason);
+    };
 
     for (const auto& source : found)
     {
         if (! source.hasFileExtension (extension))
             continue;
 
-        ++numFound;
-
         // A file name that could not have been typed as a preset name is not
         // copied: it would leave the bank, hide itself or be unusable elsewhere.
         const auto name = source.getFileNameWithoutExtension();
 
-        if (! PresetNames::isSafe (name) || name != PresetNames::tidy (name))
+        if (const auto problem = PresetNames::describeProblem (name); problem.isNotEmpty())
+        {
+            skip (source, problem);
             continue;
+        }
 
         const auto target = destination.getChildFile (name + "." + extension);
 
-        if (target.getParentDirectory() != destination || target == source)
+        if (target.getParentDirectory() != destination)
+        {
+            skip (source, "the name is not allowed");
             continue;
+        }
 
-        AtomicFileWriter::copyFile (source, target, maxPresetFileBytes);
+        // Importing a bank into itself: the file is already where it belongs.
+        if (target == source)
+        {
+            ++numCopied;
+            continue;
+        }
+
+        if (! AtomicFileWriter::copyFile (source, target, maxPresetFileBytes))
+        {
+            skip (source, "not a readable file of at most " + juce::File::descriptionOfSizeInBytes (maxPresetFileBytes));
+            continue;
+        }
+
+        ++numCopied;
     }
 
-    return numFound;
+    return numCopied;
 }
 
 void PresetManagerModel::loadPrevious (const PresetList& list)

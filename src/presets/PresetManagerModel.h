@@ -86,6 +86,10 @@ public:
         empty name does nothing; any other failure shows a message. */
     bool saveNewPreset (const juce::String& bankName, const juce::String& presetName);
 
+    /** True when the current preset's path lies inside the preset root: only
+        such a file may be overwritten, renamed or deleted. */
+    bool currentPresetIsInsidePresetRoot() const;
+
     /** Writes the current parameters over the current preset file. */
     bool overwriteCurrentPreset();
 
@@ -95,9 +99,12 @@ public:
     /** Deletes the current preset (never a factory one) and loads the default preset. */
     void deleteCurrentPreset();
 
-    /** Copies every preset file below sourceFolder into the bank; returns how
-        many files were found (files of equal name end up as one). */
-    int importPresets (const juce::File& sourceFolder, const juce::String& bankName);
+    /** Copies every preset file below sourceFolder into the bank and returns
+        how many were copied (files of equal name end up as one). A file whose
+        name could not be typed as a preset name, or that is not a regular
+        file within the size limit, is not copied: when skipped is given, it
+        gets one line per such file, its name and why. */
+    int importPresets (const juce::File& sourceFolder, const juce::String& bankName, juce::StringArray* skipped = nullptr);
 
     void loadPrevious (const PresetList& list);
     void loadNext (const PresetList& list);

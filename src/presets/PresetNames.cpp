@@ -49,4 +49,23 @@ bool isSafe (const juce::String& typedName)
 
     return ! isReservedDeviceName (name);
 }
+juce::String describeProblem (const juce::String& name)
+{
+    if (name.isEmpty())
+        return "the name is empty";
+
+    if (name != tidy (name))
+        return "the name begins or ends with a space";
+
+    if (name.startsWithChar ('.') || name.endsWithChar ('.'))
+        return "the name begins or ends with a dot";
+
+    if (name.containsAnyOf ("/\\:*?\"<>|"))
+        return "the name contains one of / \\ : * ? \" < > |";
+
+    if (! isSafe (name))
+        return "the name is too long, holds control characters or is reserved";
+
+    return {};
+}
 } // namespace PresetNames

@@ -17,6 +17,10 @@ juce::String tidy (const juce::String& typedName);
     short enough to leave room for the extension. */
 bool isSafe (const juce::String& typedName);
 
+/** Empty when the name is exactly a safe name (isSafe, and nothing for tidy
+    to remove); otherwise why it is not, in words for the user. */
+juce::String describeProblem (const juce::String& name);
+
 /** How many UTF-8 bytes a name may take, leaving room for the extension. */
 constexpr int maxNameBytes = 200;
 } // namespace PresetNames

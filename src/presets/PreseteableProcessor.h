@@ -9,7 +9,9 @@ class PreseteableProcessor
 public:
     virtual ~PreseteableProcessor() = default;
 
-    virtual void loadPresetFile (const juce::String& path, bool pathOnly) = 0;
+    /** Replaces the parameters with the file's document (unless pathOnly) and
+        records the path; false when the file was refused and nothing changed. */
+    virtual bool loadPresetFile (const juce::String& path, bool pathOnly) = 0;
     virtual std::unique_ptr<juce::XmlElement> createPresetXml() = 0;
     virtual juce::String getPresetTag() const = 0;
 };

@@ -88,7 +88,9 @@ void TorvanisPresetMenuComponent::showSaveMenu()
 {
     saveMenu.clear();
 
-    if (! currentPresetIsFactory())
+    // A current preset outside the preset folders (named by a host project)
+    // is never written to: it can only be saved as a new preset.
+    if (! currentPresetIsFactory() && model.currentPresetIsInsidePresetRoot())
         saveMenu.addItem (overwriteItemId, "Overwrite current preset");
 
     saveMenu.addItem (saveAsNewItemId, "Save as new preset...");

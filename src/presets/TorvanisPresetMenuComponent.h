@@ -31,7 +31,8 @@ public:
 
     /** The preset list as a menu; the chosen preset is loaded. */
     void showPresetMenu();
-    /** "Overwrite current preset" (not for factory presets) and "Save as new preset...". */
+    /** "Overwrite current preset" (not for factory presets nor for a preset
+        outside the preset root) and "Save as new preset...". */
     void showSaveMenu();
     /** The "OVERWRITE PRESET" confirmation. */
     void confirmOverwrite();

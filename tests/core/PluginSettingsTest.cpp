@@ -45,7 +45,7 @@ TEST_F (Settings, MissingUnparsablePartialAndCompleteFiles)
     const std::vector<std::tuple<std::string, std::optional<std::string>, Expected>> cases {
         { "no file", std::nullopt, { 2, false, true } },
         { "not xml", std::string ("this is not <xml"), { 2, false, true } },
-        { "invalid utf-8", std::string ("<settings><gui size=\"1\" x=\"\xff\"/></settings>"), { 2, false, true } },
+        { "invalid utf-8, read as Latin-1", std::string ("<settings><gui size=\"1\" x=\"\xff\"/></settings>"), { 1, false, true } },
         { "other root", std::string ("<preferences><gui size=\"3\" enable_animation=\"1\"/></preferences>"), { 2, false, true } },
         { "no gui", std::string ("<settings/>"), { 0, false, true } },
         { "gui without size", std::string ("<settings><gui enable_animation=\"1\"/></settings>"), { 0, true, true } },

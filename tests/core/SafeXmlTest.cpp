@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using juce::QLXSafeXml;
 
 TEST (SafeXml, Utf8Validation)
@@ -27,45 +29,135 @@ TEST (SafeXml, Utf8Validation)
         EXPECT_EQ (QLXSafeXml::isValidUtf8 (text.data(), text.size()), valid) << text;
 }
 
-TEST (SafeXml, CountsEveryElementTheReaderCouldDescendInto)
+TEST (SafeXml, RefusesWhatJuceReaderWouldHangOnOrThatIsNotWellFormed)
 {
-    const std::vector<std::pair<std::string, int>> cases {
-        { "<a/>", 0 },
-        { "<a x=\"1\" y='2'/>", 0 },
-        { "<a><b/><c/></a>", 1 },
-        { "<a><b></b></a>", 2 },
-        { "<?xml version=\"1.0\"?><!-- c --><a/>", 0 },
-        { "<!-- <x> --><a/>", 1 }, // a tag inside a comment counts too: harmless
-        { "<a x=\"/>\">", 1 }, // "/>" inside a value does not close the tag
-        { "<a x=\"&quot;\"/>", 1 }, // entities may move the reader anywhere
-        { "<a x=1/>", 1 }, // unquoted value
-        { "< a/>", 1 }, // the reader skips the gap
-        { "<a <!-- c --> x=\"1\"/>", 1 }, // a comment inside a tag
-        { "<\xc3\xa9/>", 1 }, // non-ASCII name
-        { "<a", 1 },
-        { "<", 1 },
+    // Each of these either never returned from JUCE's own reader or is not
+    // XML; every one must come back at once as a refusal.
+    const std::vector<std::string> refused {
+        "<v><?"
+        "?>e",
+        "<torvanis_ravlok><?"
+        "?>e</torvanis_ravlok>",
+        "<a><?",
+        "<a x=\"1\" x=\"2\"/>", // a repeated attribute
+        "<a x=1/>", // an unquoted value
+        "<a>&undefined;</a>",
+        "<a/><b/>", // two roots
+        "<a",
+        "<",
+        "text only",
     };
 
-    for (const auto& [text, expected] : cases)
-        EXPECT_EQ (QLXSafeXml::countElementsThatMayHoldChildren (text.data(), text.size()), expected) << text;
+    for (const auto& text : refused)
+        EXPECT_EQ (QLXSafeXml::parseUtf8 (text.data(), text.size()), nullptr) << text;
 }
 
-TEST (SafeXml, RefusesDeepDoctypeAndBrokenDocuments)
+TEST (SafeXml, ReadsCommentsProcessingInstructionsEntitiesAndCdataOfWellFormedDocuments)
 {
-    std::string deep;
+    const std::string text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!-- c --><a x=\"&quot;&amp;&#65;&#x42;\">"
+                             "<?pi data?><b y=\"1\"/>text<![CDATA[<c/>]]><c/></a>";
+    const auto xml = QLXSafeXml::parseUtf8 (text.data(), text.size());
 
-    for (int i = 0; i < 100000; ++i)
-        deep += "<a>";
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("x"), "\"&AB");
+    ASSERT_EQ (xml->getNumChildElements(), 2); // text is not kept
+    EXPECT_EQ (xml->getChildElement (0)->getTagName(), "b");
+    EXPECT_EQ (xml->getChildElement (1)->getTagName(), "c");
+}
 
-    EXPECT_EQ (QLXSafeXml::parseUtf8 (deep.data(), deep.size()), nullptr);
-    EXPECT_EQ (QLXSafeXml::parseText ("<!DOCTYPE a SYSTEM \"/etc/passwd\"><a>&x;</a>"), nullptr);
-    EXPECT_EQ (QLXSafeXml::parseText ("<!doctype a [<!ENTITY x \"y\">]><a/>"), nullptr);
-    EXPECT_EQ (QLXSafeXml::parseText ("<a><b>text"), nullptr);
-    EXPECT_EQ (QLXSafeXml::parseText (""), nullptr);
+TEST (SafeXml, LimitsDepthElementsAttributesAndNames)
+{
+    const auto nested = [] (int depth)
+    {
+        std::string text;
 
-    const auto ok = QLXSafeXml::parseText ("<live><groups><group id=\"3\"><scene id=\"1\" preset=\"/p.torvanis\"/></group></groups></live>");
-    ASSERT_NE (ok, nullptr);
-    EXPECT_EQ (ok->getChildByName ("groups")->getChildByName ("group")->getIntAttribute ("id"), 3);
+        for (int i = 0; i < depth; ++i)
+            text += "<a>";
+
+        for (int i = 0; i < depth; ++i)
+            text += "</a>";
+
+        return text;
+    };
+
+    const auto siblings = [] (int count, const std::function<std::string (int)>& element)
+    {
+        std::string text = "<r>";
+
+        for (int i = 0; i < count; ++i)
+            text += element (i);
+
+        return text + "</r>";
+    };
+
+    const auto attributes = [] (int count)
+    {
+        std::string text = "<a";
+
+        for (int i = 0; i < count; ++i)
+            text += " n" + std::to_string (i % QLXSafeXml::maxDistinctNames) + "=\"\"";
+
+        return text + "/>";
+    };
+
+    const std::string manyEquals ((size_t) QLXSafeXml::maxAttributesPerElement * 2, '=');
+    const auto plain = [] (int)
+    { return std::string ("<e/>"); };
+    const auto named = [] (int i)
+    { return "<e" + std::to_string (i) + "/>"; };
+    const int attributesPerSibling = 32;
+    const auto withAttributes = [] (int)
+    {
+        std::string text = "<e";
+
+        for (int a = 0; a < attributesPerSibling; ++a)
+            text += " a" + std::to_string (a) + "=\"\"";
+
+        return text + "/>";
+    };
+
+    const std::vector<std::tuple<std::string, std::string, bool>> cases {
+        { "depth at the limit", nested (QLXSafeXml::maxDepth), true },
+        { "depth beyond the limit", nested (QLXSafeXml::maxDepth + 1), false },
+        { "deep beyond any reason", nested (100000), false },
+        { "elements at the limit", siblings (QLXSafeXml::maxElements - 1, plain), true },
+        { "elements beyond the limit", siblings (QLXSafeXml::maxElements, plain), false },
+        { "attributes at the limit", attributes (QLXSafeXml::maxAttributesPerElement), true },
+        { "attributes beyond the limit", attributes (QLXSafeXml::maxAttributesPerElement + 1), false },
+        { "equals signs in values, comments, CDATA and instructions",
+          "<a x=\"" + manyEquals + "\" y='" + manyEquals + "'><!-- " + manyEquals + " --><?pi " + manyEquals + "?><![CDATA["
+              + manyEquals + "]]></a>",
+          true },
+        { "names at the limit", siblings (QLXSafeXml::maxDistinctNames - 1, named), true },
+        { "names beyond the limit", siblings (QLXSafeXml::maxDistinctNames, named), false },
+        { "attributes in the document at the limit", siblings (QLXSafeXml::maxAttributes / attributesPerSibling, withAttributes), true },
+        { "attributes in the document beyond the limit", siblings (QLXSafeXml::maxAttributes / attributesPerSibling + 1, withAttributes), false },
+    };
+
+    for (const auto& [what, text, accepted] : cases)
+        EXPECT_EQ (QLXSafeXml::parseUtf8 (text.data(), text.size()) != nullptr, accepted) << what;
+}
+
+TEST (SafeXml, ReadsBackEveryDocumentJuceWritesUnchanged)
+{
+    juce::XmlElement xml ("torvanis_ravlok");
+    xml.setAttribute ("type", "factory");
+    auto* child = xml.createNewChildElement ("PARAM");
+    child->setAttribute ("id", "paramHeat");
+    child->setAttribute ("value", 12.5);
+    auto* paths = xml.createNewChildElement ("PARAM");
+    paths->setAttribute ("id", "additional_data");
+    paths->setAttribute ("preset_path", juce::String::fromUTF8 ("/Users/\xc3\xa9l\xc3\xa8ve/<&>\"'\t\n\r/\xe2\x82\xac\xf0\x9f\x8e\xb5.torvanis"));
+    paths->setAttribute ("long", juce::String::repeatedString ("abc ", 100));
+
+    for (const auto& format : { juce::XmlElement::TextFormat(), juce::XmlElement::TextFormat().singleLine() })
+    {
+        const auto text = xml.toString (format);
+        const auto parsed = QLXSafeXml::parseText (text);
+        ASSERT_NE (parsed, nullptr) << text;
+        EXPECT_TRUE (parsed->isEquivalentTo (&xml, false)) << text;
+        EXPECT_EQ (parsed->toString (format), text);
+    }
 }
 
 TEST (SafeXml, ReadsIntegersWithoutOverflow)

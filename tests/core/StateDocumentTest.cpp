@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 namespace id = ParameterIds;
@@ -386,13 +388,13 @@ TEST_F (StateDocument, HostileBlobsChangeNothing)
     {
         auto b = envelope (good);
         static_cast<char*> (b.getData())[40] = (char) 0xc3; // a lead byte followed by ASCII
-        cases.emplace_back ("invalid utf-8", b);
+        cases.emplace_back ("invalid utf-8 inside the XML declaration", b);
     }
     {
         auto b = envelope (good);
         b.append ("\xf0", 1); // a lead byte at the very end of the host's data
         static_cast<char*> (b.getData())[20] = (char) 0xff;
-        cases.emplace_back ("invalid utf-8 at the end", b);
+        cases.emplace_back ("invalid utf-8 inside the XML declaration, and after the text", b);
     }
 
     for (const auto& [name, blob] : cases)
@@ -440,19 +442,51 @@ TEST_F (StateDocument, MappingsNamedByAStateAreLoadedButNeverWrittenBack)
 
     EXPECT_EQ (outside.loadFileAsString(), original);
     EXPECT_TRUE (mappings.getDefaultFile().existsAsFile());
+
+    // The next state names the file that was written, not the one left alone.
+    EXPECT_EQ (mappings.getLastFile(), mappings.getDefaultFile().getFullPathName());
+    EXPECT_EQ (additionalOf (*stateXml (processor))->getStringAttribute ("last_midi_mappings_file"),
+               mappings.getDefaultFile().getFullPathName());
 }
 
-TEST_F (StateDocument, RepeatedElementsAndAttributesRestoreTheSameWayTwice)
+TEST_F (StateDocument, LiveSetNamedByAStateIsLoadedButNeverWrittenBack)
+{
+    auto& live = processor.getLiveModel();
+    const auto outside = folder.get().getChildFile ("elsewhere/Theirs.qlxliveset");
+    ASSERT_TRUE (live.saveToFile (outside));
+    const auto original = outside.loadFileAsString();
+
+    auto xml = stateXml (processor);
+    additionalOf (*xml)->setAttribute ("last_live_set_file", outside.getFullPathName());
+    const auto blob = envelope (xml->toString (juce::XmlElement::TextFormat().singleLine()));
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    ASSERT_EQ (live.getLastFile(), outside.getFullPathName());
+
+    live.save();
+
+    EXPECT_EQ (outside.loadFileAsString(), original);
+    EXPECT_TRUE (live.getDefaultFile().existsAsFile());
+    EXPECT_EQ (live.getLastFile(), live.getDefaultFile().getFullPathName());
+    EXPECT_EQ (additionalOf (*stateXml (processor))->getStringAttribute ("last_live_set_file"), live.getDefaultFile().getFullPathName());
+}
+
+TEST_F (StateDocument, RepeatedElementsRestoreTheSameWayTwiceAndRepeatedAttributesAreRefused)
 {
     // Found by fuzzing: a repeated "value" attribute on a repeated element made
-    // the restored value and the saved one differ.
-    auto text = stateXml (processor)->toString (juce::XmlElement::TextFormat().singleLine());
-    text = text.replace ("</torvanis_ravlok>", "<PARAM id=\"paramBoostBypass\" value=\"0\" value=\"1\"/>"
-                                               "<PARAM id=\"paramMix\" value=\"25\"/></torvanis_ravlok>");
-    const auto blob = envelope (text);
-    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    // the restored value and the saved one differ. A repeated attribute is not
+    // well-formed XML, so such a document is refused; repeated elements are
+    // allowed and the last one of an id wins.
+    const auto good = stateXml (processor)->toString (juce::XmlElement::TextFormat().singleLine());
+    const auto before = parameterValues (processor);
 
-    // The last element of an id wins, and within it the first attribute.
+    const auto repeatedAttribute = envelope (good.replace ("</torvanis_ravlok>", "<PARAM id=\"paramBoostBypass\" value=\"0\" value=\"1\"/>"
+                                                                                 "<PARAM id=\"paramMix\" value=\"25\"/></torvanis_ravlok>"));
+    processor.setStateInformation (repeatedAttribute.getData(), (int) repeatedAttribute.getSize());
+    EXPECT_EQ (parameterValues (processor), before);
+
+    const auto repeatedElement = envelope (good.replace ("</torvanis_ravlok>", "<PARAM id=\"paramBoostBypass\" value=\"0\"/>"
+                                                                               "<PARAM id=\"paramMix\" value=\"25\"/></torvanis_ravlok>"));
+    processor.setStateInformation (repeatedElement.getData(), (int) repeatedElement.getSize());
     EXPECT_FLOAT_EQ (value (id::paramBoostBypass), 0.0f);
     EXPECT_FLOAT_EQ (value (id::paramMix), 25.0f);
 
@@ -460,4 +494,163 @@ TEST_F (StateDocument, RepeatedElementsAndAttributesRestoreTheSameWayTwice)
     TorvanisRavlokAudioProcessor restored;
     restored.setStateInformation (saved.getData(), (int) saved.getSize());
     EXPECT_EQ (parameterValues (restored), parameterValues (processor));
+}
+
+TEST_F (StateDocument, DocumentsThatHungTheXmlReaderAreRefusedAtOnce)
+{
+    TestSignals::setParameter (tree, id::paramMix, 37.0f);
+    const auto before = save();
+    const auto good = stateXml (processor)->toString (juce::XmlElement::TextFormat().singleLine());
+
+    for (const auto& text : { juce::String ("<torvanis_ravlok><?"
+                                            "?>e</torvanis_ravlok>"),
+                              juce::String ("<v><?"
+                                            "?>e"),
+                              good.replace ("</torvanis_ravlok>", "<?"
+                                                                  "?>e</torvanis_ravlok>") })
+    {
+        const auto blob = envelope (text);
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (save(), before) << text;
+    }
+}
+
+TEST_F (StateDocument, DocumentsAtTheSizeLimitRestoreOrAreRefusedWhole)
+{
+    TestSignals::setParameter (tree, id::paramMix, 37.0f);
+    const auto good = stateXml (processor)->toString (juce::XmlElement::TextFormat().singleLine());
+    const auto before = parameterValues (processor);
+    const auto limit = juce::QLXSafeXml::maxTextBytes;
+
+    // Extra elements, each as long as the element limit allows, filling the
+    // text up to the size limit; the parameters' own elements stay valid.
+    const auto padded = [&] (int numExtra, const std::function<std::string (int, size_t)>& extra)
+    {
+        std::string text = good.upToLastOccurrenceOf ("</torvanis_ravlok>", false, false).toStdString();
+        const auto room = limit - text.size() - 80;
+
+        for (int i = 0; i < numExtra; ++i)
+            text += extra (i, room / (size_t) numExtra);
+
+        text += "<PARAM id=\"paramMix\" value=\"55\"/></torvanis_ravlok>";
+        return text;
+    };
+
+    const auto longValue = [] (int i, size_t bytes)
+    {
+        const auto start = "<PARAM id=\"pad" + std::to_string (i) + "\" text=\"";
+        return start + std::string (bytes - start.size() - 3, 'x') + "\"/>";
+    };
+    const auto manyAttributes = [] (int, size_t bytes)
+    {
+        std::string element = "<PARAM";
+
+        for (int a = 0; element.size() + 16 < bytes; ++a)
+            element += " a" + std::to_string (a) + "=\"\"";
+
+        return element + "/>";
+    };
+    const auto manyElements = [] (int, size_t bytes)
+    {
+        std::string elements;
+
+        while (elements.size() + 8 < bytes)
+            elements += "<PARAM/>";
+
+        return elements;
+    };
+
+    const int roomForElements = juce::QLXSafeXml::maxElements - processor.getParameters().size() - 8;
+
+    const struct
+    {
+        const char* what;
+        std::string text;
+        bool restores;
+    } cases[] = {
+        { "the most elements, each with a long value", padded (roomForElements, longValue), true },
+        { "one element with every attribute it can hold", padded (1, manyAttributes), false },
+        { "elements beyond number", padded (1, manyElements), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_LE (c.text.size(), limit) << c.what;
+        ASSERT_GT (c.text.size(), limit - 64 * 1024) << c.what;
+
+        const auto blob = envelope (juce::String::fromUTF8 (c.text.data(), (int) c.text.size()));
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        if (c.restores)
+        {
+            EXPECT_FLOAT_EQ (value (id::paramMix), 55.0f) << c.what;
+            TestSignals::setParameter (tree, id::paramMix, 37.0f);
+        }
+
+        EXPECT_EQ (parameterValues (processor), before) << c.what;
+    }
+}
+
+TEST_F (StateDocument, ByteOrderMarkAndLatin1BytesAreReadLeniently)
+{
+    TestSignals::setParameter (tree, id::paramMix, 37.0f);
+    auto xml = stateXml (processor);
+    TestSignals::setParameter (tree, id::paramMix, 90.0f);
+
+    // An older tool wrote the path in Latin-1: "J\xe9r\xf4me" is not UTF-8.
+    auto text = xml->toString (juce::XmlElement::TextFormat().singleLine()).toStdString();
+    const std::string latin1Path = "/Users/J\xe9r\xf4me/Presets/Caf\xe9.torvanis";
+    const std::string additional = "<PARAM id=\"additional_data\"";
+    ASSERT_EQ (text.find ("preset_path"), std::string::npos);
+    text.insert (text.find (additional) + additional.size(), " preset_path=\"" + latin1Path + "\"");
+    text = "\xef\xbb\xbf" + text;
+
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    processor.setStateInformation (out.getData(), (int) out.getDataSize());
+
+    EXPECT_FLOAT_EQ (value (id::paramMix), 37.0f);
+    EXPECT_EQ (processor.getCurrentPresetPath(), juce::String::fromUTF8 ("/Users/J\xc3\xa9r\xc3\xb4me/Presets/Caf\xc3\xa9.torvanis"));
+}
+
+TEST_F (StateDocument, LengthFieldExactlyAtAndOneByteAroundTheText)
+{
+    TestSignals::setParameter (tree, id::paramMix, 37.0f);
+    const auto text = stateXml (processor)->toString (juce::XmlElement::TextFormat().singleLine()).toStdString();
+    const auto n = (juce::uint32) text.size();
+
+    const auto blob = [&text] (juce::uint32 lengthField, const std::string& after)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) lengthField);
+        out.write (text.data(), text.size());
+        out.write (after.data(), after.size());
+        return out.getMemoryBlock();
+    };
+
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock data;
+        bool restores;
+    } cases[] = {
+        { "as written: the text and its zero byte", blob (n, std::string (1, '\0')), true },
+        { "length equal to the text, no closing zero", blob (n, {}), true },
+        { "a stray byte after the declared text", blob (n, "x"), true },
+        { "a stray byte and the zero after the declared text", blob (n, std::string ("x\0", 2)), true },
+        { "length one beyond the text, reaching the zero", blob (n + 1, std::string (1, '\0')), true },
+        { "length one beyond the text, reaching a stray byte", blob (n + 1, "x"), false },
+        { "length one beyond the data's end", blob (n + 1, {}), true },
+        { "length one short of the text", blob (n - 1, std::string (1, '\0')), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        TestSignals::setParameter (tree, id::paramMix, 90.0f);
+        processor.setStateInformation (c.data.getData(), (int) c.data.getSize());
+        EXPECT_FLOAT_EQ (value (id::paramMix), c.restores ? 37.0f : 90.0f) << c.what;
+    }
 }

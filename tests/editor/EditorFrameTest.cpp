@@ -178,6 +178,34 @@ TEST_F (EditorFixture, SettingsMenuHoldsThePresetSectionAndTheSizes)
     EXPECT_EQ (sizeIds, juce::Array<int> ({ 1, 2, 3 }));
 }
 
+TEST_F (EditorFixture, DeleteIsDisabledForAPresetOutsideThePresetFolders)
+{
+    auto& e = open();
+    const auto deleteEnabled = [&e]
+    {
+        for (juce::PopupMenu::MenuItemIterator it (*e.getSizeSelector().getRootMenu()); it.next();)
+            if (it.getItem().text == "Delete current preset...")
+                return it.getItem().isEnabled;
+
+        ADD_FAILURE() << "no delete item";
+        return false;
+    };
+
+    auto& manager = processor.getPresetManager();
+    manager.setCurrentPresetPath (manager.getPresetsFolder().getChildFile ("User/Bank 1/Mine.torvanis").getFullPathName());
+    e.editorTimerTick();
+    EXPECT_TRUE (deleteEnabled());
+
+    // A host project from someone else names a preset anywhere on the disk.
+    manager.setCurrentPresetPath (root.getFile().getSiblingFile ("Elsewhere.torvanis").getFullPathName());
+    e.editorTimerTick();
+    EXPECT_FALSE (deleteEnabled());
+
+    manager.setCurrentPresetPath (manager.getDefaultPresetFile().getFullPathName());
+    e.editorTimerTick();
+    EXPECT_TRUE (deleteEnabled());
+}
+
 TEST_F (EditorFixture, ChoosingAPresetItemKeepsTheSize)
 {
     auto& e = open();

@@ -161,6 +161,17 @@ TEST_F (PresetBars, FactoryPresetsCanOnlyBeSavedAsNewAndNotRenamed)
     EXPECT_EQ (productBar.getNameLabel().getText(), "Mine");
 }
 
+TEST_F (PresetBars, APresetOutsideThePresetFoldersCanOnlyBeSavedAsNew)
+{
+    TorvanisRavlokPresetMenuComponent productBar (manager());
+    const auto outside = writePreset (base.getChildFile ("elsewhere/Theirs.torvanis"));
+    manager().setCurrentPresetPath (outside.getFullPathName());
+    EXPECT_EQ (saveMenuOf (productBar), juce::StringArray ({ "Save as new preset..." }));
+
+    manager().loadPreset (userPreset());
+    EXPECT_EQ (saveMenuOf (productBar), juce::StringArray ({ "Overwrite current preset", "Save as new preset..." }));
+}
+
 TEST_F (PresetBars, NameTurnsItalicAfterAChangeOnUserPresetsOnly)
 {
     TorvanisRavlokPresetMenuComponent productBar (manager());
@@ -389,6 +400,17 @@ TEST_F (PresetBars, ImportAsksForABankAndReportsTheNumberFound)
     EXPECT_EQ (popups.messages.back().text, "3 preset/s imported");
     EXPECT_EQ (popups.messages.back().icon, juce::MessageBoxIconType::InfoIcon);
     EXPECT_EQ (root().getChildFile ("User/Loops").findChildFiles (juce::File::findFiles, false).size(), 2);
+
+    // Files it cannot copy are listed in the same one message, with the reason.
+    writePreset (source.getChildFile ("a?b.torvanis"));
+    writePreset (source.getChildFile (" Lead.torvanis"));
+    start();
+    press (popups.dialogs.back(), "Import", "Loops");
+    ASSERT_EQ (popups.messages.size(), 2u);
+    EXPECT_EQ (popups.messages.back().text.upToFirstOccurrenceOf ("\n", false, false), "3 preset/s imported");
+    EXPECT_TRUE (popups.messages.back().text.contains ("a?b.torvanis: the name contains")) << popups.messages.back().text;
+    EXPECT_TRUE (popups.messages.back().text.contains (" Lead.torvanis: the name begins or ends with a space")) << popups.messages.back().text;
+    EXPECT_EQ (popups.messages.back().icon, juce::MessageBoxIconType::WarningIcon);
 }
 
 TEST_F (PresetBars, LoadDialogAndRevealUseThePresetRoot)

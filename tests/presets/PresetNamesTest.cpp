@@ -88,7 +88,10 @@ TEST_F (HostileNames, ImportRefusesThemAsBankNamesAndSkipsThemAsFileNames)
 
     EXPECT_EQ (snapshot(), before);
 
-    EXPECT_EQ (manager().importPresets (source, "Imported"), 6);
+    // Only what was copied counts; the others are named with the reason.
+    juce::StringArray skipped;
+    EXPECT_EQ (manager().importPresets (source, "Imported", &skipped), 1);
+    EXPECT_EQ (skipped.size(), 5) << skipped.joinIntoString ("\n");
     const auto copied = root().getChildFile ("User/Imported").findChildFiles (juce::File::findFilesAndDirectories, true, "*");
     ASSERT_EQ (copied.size(), 1);
     EXPECT_EQ (copied[0].getFileName(), "Good.torvanis");

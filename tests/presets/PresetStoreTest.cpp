@@ -56,12 +56,16 @@ TEST_F (PresetStore, OnlyReadableDocumentsWithTheExtensionAndTagArePresets)
     malformed.replaceWithText ("<torvanis_ravlok><PARAM id=\"paramIn\" value=\"1\"/>");
     const auto empty = root().getChildFile ("User/B/Empty.torvanis");
     empty.replaceWithText ("");
+    // Forty bytes that JUCE's own reader never returned from.
+    const auto hanging = root().getChildFile ("User/B/Hanging.torvanis");
+    hanging.replaceWithText ("<torvanis_ravlok><?"
+                             "?>e</torvanis_ravlok>");
 
     const struct
     {
         juce::File file;
         bool isPreset;
-    } cases[] = { { good, true }, { upperCase, true }, { wrongExtension, false }, { wrongTag, false }, { folder, false }, { malformed, false }, { empty, false }, { root().getChildFile ("User/B/Missing.torvanis"), false }, { juce::File(), false } };
+    } cases[] = { { good, true }, { upperCase, true }, { wrongExtension, false }, { wrongTag, false }, { folder, false }, { malformed, false }, { empty, false }, { hanging, false }, { root().getChildFile ("User/B/Missing.torvanis"), false }, { juce::File(), false } };
 
     for (const auto& c : cases)
         EXPECT_EQ (manager().isPresetFile (c.file), c.isPreset) << c.file.getFullPathName();

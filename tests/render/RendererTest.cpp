@@ -1,6 +1,7 @@
 #include "Renderer.h"
 #include "DemoLoop.h"
 #include "RenderOptions.h"
+#include "core/QLXSafeXml.h"
 #include "presets/PresetTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -245,18 +246,38 @@ TEST_F (RendererPresets, AFileThatIsNotAPresetIsAnErrorAndWritesNothing)
     const auto garbage = base.getChildFile ("garbage.torvanis");
     ASSERT_TRUE (garbage.replaceWithText ("<torvanis_ravlok><PARAM id="));
 
+    const auto hanging = base.getChildFile ("hanging.torvanis");
+    ASSERT_TRUE (hanging.replaceWithText ("<torvanis_ravlok><?"
+                                          "?>e</torvanis_ravlok>"));
+
+    // A preset whose Heat value is the given text.
+    const auto withHeat = [this] (const juce::String& name, const juce::String& heatText)
+    {
+        const auto file = writePreset (base.getChildFile (name + ".torvanis"));
+        auto xml = juce::QLXSafeXml::parseFile (file);
+        xml->getChildByAttribute ("id", "paramHeat")->setAttribute ("value", heatText);
+        EXPECT_TRUE (xml->writeTo (file));
+        return file;
+    };
+
     struct Case
     {
         const char* what;
         juce::File file;
+        const char* reason;
     };
 
     const Case cases[] = {
-        { "missing", base.getChildFile ("missing.torvanis") },
-        { "malformed XML", garbage },
-        { "another root tag", writePreset (base.getChildFile ("foreign.torvanis"), {}, {}, "some_other_plugin") },
-        { "another extension", writePreset (base.getChildFile ("renamed.xml"), { { "paramHeat", 50.0f } }) },
-        { "a folder", base },
+        { "missing", base.getChildFile ("missing.torvanis"), "" },
+        { "malformed XML", garbage, "" },
+        { "a document that hung the XML reader", hanging, "" },
+        { "another root tag", writePreset (base.getChildFile ("foreign.torvanis"), {}, {}, "some_other_plugin"), "" },
+        { "another extension", writePreset (base.getChildFile ("renamed.xml"), { { "paramHeat", 50.0f } }), "" },
+        { "a folder", base, "" },
+        { "nan", withHeat ("nan", "nan"), "paramHeat" },
+        { "inf", withHeat ("inf", "inf"), "paramHeat" },
+        { "text", withHeat ("text", "loud"), "paramHeat" },
+        { "empty", withHeat ("empty", ""), "paramHeat" },
     };
 
     for (const auto& c : cases)
@@ -270,6 +291,7 @@ TEST_F (RendererPresets, AFileThatIsNotAPresetIsAnErrorAndWritesNothing)
         std::ostringstream stdoutText, stderrText;
         EXPECT_EQ (Renderer::run (options, stdoutText, stderrText), 2) << c.what;
         EXPECT_TRUE (juce::String (stderrText.str()).contains (c.file.getFileName())) << c.what << ": " << stderrText.str();
+        EXPECT_TRUE (juce::String (stderrText.str()).contains (c.reason)) << c.what << ": " << stderrText.str();
         EXPECT_FALSE (out.exists()) << c.what;
     }
 }

@@ -1,0 +1,33 @@
+// Feeds any byte string to the reader every outside document goes through,
+// with nothing above it, so it runs many thousands of inputs a second. The
+// tree it builds must survive JUCE's writer (both text formats) and the
+// reader again unchanged, and the ValueTree made from it must give the same
+// tree back.
+#include "FuzzSupport.h"
+#include "core/QLXSafeXml.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    fuzzCollectStringPoolNowAndThen();
+
+    const auto xml = juce::QLXSafeXml::parseUtf8 (reinterpret_cast<const char*> (data), size);
+
+    if (xml == nullptr)
+        return 0;
+
+    for (const auto& format : { juce::XmlElement::TextFormat(), juce::XmlElement::TextFormat().singleLine() })
+    {
+        const auto reread = juce::QLXSafeXml::parseText (xml->toString (format));
+        RAVLOK_FUZZ_CHECK (reread != nullptr);
+        RAVLOK_FUZZ_CHECK (reread->isEquivalentTo (xml.get(), false));
+    }
+
+    const auto tree = juce::ValueTree::fromXml (*xml);
+    RAVLOK_FUZZ_CHECK (tree.isValid());
+
+    const auto back = tree.createXml();
+    RAVLOK_FUZZ_CHECK (back != nullptr && back->isEquivalentTo (xml.get(), false));
+    return 0;
+}
