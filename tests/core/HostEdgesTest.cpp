@@ -196,9 +196,10 @@ TEST (HostLatency, ImpulsesAndDrumLoopComeOutAlignedAfterCompensation)
             // The oversamplers' half-band filters are not linear-phase: their
             // impulse peaks about half a sample after their low-frequency delay,
             // which is what is reported. Grit shakes its delay at random by a
-            // few samples on every hit, so one second of hits measures its mean
-            // only roughly; the residual test below measures it over noise.
-            const auto tolerance = juce::String (c.name).contains ("Grit") ? 1.5 : 0.75;
+            // few samples on every hit (up to about 5 at 96 kHz here), so one
+            // second of hits only guards against a gross error; the residual
+            // test below measures its mean over noise to a fraction of a sample.
+            const auto tolerance = juce::String (c.name).contains ("Grit") ? 3.0 : 0.75;
             const auto impulses = impulseTrain (rate, 1.0);
             const auto out = Renderer::process (processor, impulses, rate, 512);
             const auto impulseLag = correlationPeakLag (impulses.getReadPointer (0), out.getReadPointer (0), impulses.getNumSamples(), 16);
