@@ -7,12 +7,22 @@
 #   scripts/validate.sh [BUILD_DIR]
 #
 # The validators are found in RAVLOK_VALIDATORS (default: ../shared/tools next
-# to the checkout). Without that folder the step says so and is skipped.
+# to the checkout, or next to the local checkout this one was cloned from).
+# Without that folder the step says so and is skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build}
 tools=${RAVLOK_VALIDATORS:-../shared/tools}
+
+# A clone made from a local checkout (as CI makes one) finds the tools next
+# to the checkout it came from.
+if [ -z "${RAVLOK_VALIDATORS:-}" ] && [ ! -d "$tools" ]; then
+    origin=$(git config --get remote.origin.url 2> /dev/null || true)
+    if [ -n "$origin" ] && [ -d "$origin/../shared/tools" ]; then
+        tools="$origin/../shared/tools"
+    fi
+fi
 artefacts="$build/TorvanisRavlok_artefacts/Release"
 vst3="$artefacts/VST3/Torvanis Ravlok.vst3"
 lv2="$artefacts/LV2/Torvanis Ravlok.lv2"
