@@ -1,5 +1,5 @@
-#include "RunModule.h"
 #include "dsp/modules/RavlokBodyProcessor.h"
+#include "support/Measure.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ double gainDbOfSine (RavlokBodyProcessor& body, float amplitude, double frequenc
 {
     auto buffer = TestSignals::sine (2, 44100, frequencyHz, 44100.0, amplitude);
     const auto input = buffer;
-    RunModule::process (body, buffer, 512);
+    Measure::runModule (body, buffer, 512);
     return TestSignals::gainDb (TestSignals::rms (buffer.getReadPointer (0, 22050), 22050),
                                 TestSignals::rms (input.getReadPointer (0, 22050), 22050));
 }
@@ -48,11 +48,11 @@ TEST (BodySettings, AmountMovesTheDetectorBiasFromOneToZero)
 TEST (BodyModule, AmountZeroIsBitTransparentEvenAfterUse)
 {
     RavlokBodyProcessor body;
-    RunModule::prepare (body, 44100.0, 256);
+    Measure::prepare (body, 44100.0, 256);
 
     auto buffer = TestSignals::noise (2, 2048, 0.9f);
     const auto input = buffer;
-    RunModule::process (body, buffer, 256);
+    Measure::runModule (body, buffer, 256);
 
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 2048; ++i)
@@ -60,14 +60,14 @@ TEST (BodyModule, AmountZeroIsBitTransparentEvenAfterUse)
 
     body.setAmount (60.0f);
     auto used = TestSignals::noise (2, 2048, 0.9f, 3);
-    RunModule::process (body, used, 256);
+    Measure::runModule (body, used, 256);
 
     // Releasing the branch fades for 5 ms; after that nothing is touched.
     body.setAmount (0.0f);
     auto fading = TestSignals::noise (2, 256, 0.9f, 4);
-    RunModule::process (body, fading, 256);
+    Measure::runModule (body, fading, 256);
     buffer = input;
-    RunModule::process (body, buffer, 256);
+    Measure::runModule (body, buffer, 256);
 
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 2048; ++i)
@@ -78,7 +78,7 @@ TEST (BodyModule, AnyAmountRaisesTheLevelThroughTheBranchAndTheFourDecibels)
 {
     RavlokBodyProcessor body;
     body.setAmount (0.01f);
-    RunModule::prepare (body, 44100.0, 512);
+    Measure::prepare (body, 44100.0, 512);
 
     // Bias near 1 dominates the detector: the branch is a fixed gain of about
     // threshold / (1 + bias offset) followed by the make-up; the output is
@@ -92,7 +92,7 @@ TEST (BodyModule, QuietTailsGetTheMakeUpWhileLoudPeaksAreHeldDown)
 {
     RavlokBodyProcessor quiet;
     quiet.setAmount (100.0f);
-    RunModule::prepare (quiet, 44100.0, 512);
+    Measure::prepare (quiet, 44100.0, 512);
 
     // At -50 dB the envelope stays below the -30 dB threshold: gain 1 in the
     // branch, +24.3 dB make-up, a saturator that barely bends at that level.
@@ -101,7 +101,7 @@ TEST (BodyModule, QuietTailsGetTheMakeUpWhileLoudPeaksAreHeldDown)
 
     RavlokBodyProcessor loud;
     loud.setAmount (100.0f);
-    RunModule::prepare (loud, 44100.0, 512);
+    Measure::prepare (loud, 44100.0, 512);
     EXPECT_LT (gainDbOfSine (loud, 1.0f, 1000.0), expectedQuiet - 10.0);
 }
 
@@ -111,10 +111,10 @@ TEST (BodyModule, ReductionInTheBranchStopsAtThirtyDecibels)
     // 30 dB of reduction; the floor keeps the branch at threshold x input.
     RavlokBodyProcessor body;
     body.setAmount (100.0f);
-    RunModule::prepare (body, 44100.0, 512);
+    Measure::prepare (body, 44100.0, 512);
 
-    auto buffer = RunModule::constant (1, 22050, 100.0f);
-    RunModule::process (body, buffer, 512);
+    auto buffer = Measure::constant (1, 22050, 100.0f);
+    Measure::runModule (body, buffer, 512);
 
     // DC passes the -6 dB shelf at -6 dB; the detector sees about 36.7: far
     // over threshold / threshold. The branch carries 0.0316 x 73.3 x 16.4.
@@ -161,16 +161,16 @@ TEST (BodyModule, PrepareStartsTheBiasSmootherAtTheCurrentBias)
     // bias of 1 for a third of a second.
     RavlokBodyProcessor early;
     early.setAmount (100.0f);
-    RunModule::prepare (early, 44100.0, 512);
+    Measure::prepare (early, 44100.0, 512);
 
     RavlokBodyProcessor late;
-    RunModule::prepare (late, 44100.0, 512);
+    Measure::prepare (late, 44100.0, 512);
     late.setAmount (100.0f);
 
     auto a = TestSignals::sine (1, 4410, 1000.0, 44100.0, 0.0031623f);
     auto b = a;
-    RunModule::process (early, a, 512);
-    RunModule::process (late, b, 512);
+    Measure::runModule (early, a, 512);
+    Measure::runModule (late, b, 512);
 
     EXPECT_GT (TestSignals::rms (a.getReadPointer (0, 2205), 2205), 1.5 * TestSignals::rms (b.getReadPointer (0, 2205), 2205));
 }

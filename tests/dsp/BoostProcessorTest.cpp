@@ -1,10 +1,10 @@
-#include "BoostSizzleTestHelpers.h"
 #include "dsp/modules/RavlokBoostProcessor.h"
+#include "support/Measure.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
-using namespace BoostSizzleTestHelpers;
+using namespace Measure;
 
 namespace
 {
@@ -28,7 +28,7 @@ struct Boost : ::testing::Test
         const int length = (int) (0.6 * rate), settle = (int) (0.2 * rate);
         auto buffer = TestSignals::sine (2, length, hz, rate, 0.25f);
         const auto input = buffer;
-        process (boost, buffer, 512);
+        runModule (boost, buffer, 512);
         const auto in = amplitudeAt (input, 0, settle, length - settle, hz, rate);
         const auto out = amplitudeAt (buffer, 0, settle, length - settle, hz, rate);
         return 20.0 * std::log10 (out / in);
@@ -61,7 +61,7 @@ TEST_F (Boost, FrequencyTargetFollowsPercentAndModeScale)
 
         juce::AudioBuffer<float> buffer (2, 64);
         buffer.clear();
-        process (b, buffer, 64);
+        runModule (b, buffer, 64);
         EXPECT_FLOAT_EQ (b.getFrequency(), c.expectedHz) << "mode " << c.mode << " at " << c.percent << " %";
         EXPECT_FLOAT_EQ (RavlokBoostProcessor::targetFrequencyHz (c.percent, c.mode), c.expectedHz);
     }
@@ -76,14 +76,14 @@ TEST_F (Boost, ModeChangeAloneRampsTheFrequencyOverFiveMilliseconds)
     prepare (0, 100.0f, 0.0f, 1);
     juce::AudioBuffer<float> sample (2, 1);
     sample.clear();
-    process (boost, sample, 1);
+    runModule (boost, sample, 1);
     ASSERT_FLOAT_EQ (boost.getFrequency(), 1046.0f);
 
     boost.setMode (2); // same position, Reso's scale: 1046 Hz -> 300 Hz
 
     for (int i = 1; i <= 239; ++i)
     {
-        process (boost, sample, 1);
+        runModule (boost, sample, 1);
         const auto expected = 1046.0f - (1046.0f - 300.0f) * (float) i / 239.0f;
         ASSERT_NEAR (boost.getFrequency(), expected, 0.01f) << "sample " << i;
 
@@ -107,7 +107,7 @@ TEST_F (Boost, KickSectionsAreTransparentAtAmountZero)
 
         auto buffer = TestSignals::noise (2, 8192, 0.5f);
         const auto input = buffer;
-        process (b, buffer, 256);
+        runModule (b, buffer, 256);
 
         for (int c = 0; c < 2; ++c)
         {
@@ -160,7 +160,7 @@ TEST_F (Boost, KickVoicingsApplyTheirSectionGainsAtFullAmount)
         const int length = (int) (0.6 * rate), settle = (int) (0.2 * rate);
         auto buffer = TestSignals::sine (2, length, c.probeHz, rate, 0.25f);
         const auto input = buffer;
-        process (b, buffer, 512);
+        runModule (b, buffer, 512);
         const auto gainDb = 20.0 * std::log10 (amplitudeAt (buffer, 1, settle, length - settle, c.probeHz, rate) / amplitudeAt (input, 1, settle, length - settle, c.probeHz, rate));
         EXPECT_NEAR (gainDb, c.expectedDb, 0.03) << "mode " << c.mode << " at " << c.probeHz << " Hz";
     }
@@ -223,7 +223,7 @@ TEST_F (Boost, ResoColoursTheSignalEvenAtAmountZero)
         const int length = (int) (0.6 * rate), settle = (int) (0.2 * rate);
         auto buffer = TestSignals::sine (2, length, c.probeHz, rate, 0.25f);
         const auto input = buffer;
-        process (b, buffer, 512);
+        runModule (b, buffer, 512);
         const auto gainDb = 20.0 * std::log10 (amplitudeAt (buffer, 0, settle, length - settle, c.probeHz, rate) / amplitudeAt (input, 0, settle, length - settle, c.probeHz, rate));
         EXPECT_NEAR (gainDb, resoResponseDb (300.0, c.amount / 100.0, c.probeHz), 0.03) << "amount " << c.amount << " at " << c.probeHz;
 
@@ -244,7 +244,7 @@ TEST_F (Boost, SnareAtFullAmountFollowsABandSignalWithAttackAndRelease)
 
     juce::AudioBuffer<float> buffer (2, 48);
     buffer.clear();
-    process (boost, buffer, 48);
+    runModule (boost, buffer, 48);
     ASSERT_FLOAT_EQ (snare.getThresholdDb(), -25.0f);
     ASSERT_FLOAT_EQ (snare.getRangeDb(), 20.0f);
     ASSERT_FLOAT_EQ (snare.getFrequency(), 325.7f);
@@ -269,7 +269,7 @@ TEST_F (Boost, SnareAtFullAmountFollowsABandSignalWithAttackAndRelease)
     for (int ms = 0; ms < 400; ++ms)
     {
         juce::AudioBuffer<float> block (tone.getArrayOfWritePointers(), 2, ms * 48 * blocksPerMs, 48);
-        process (boost, block, 48);
+        runModule (boost, block, 48);
 
         if (ms == 9)
             atAttackTime = gainDb();
@@ -308,7 +308,7 @@ TEST_F (Boost, SnareAtFullAmountFollowsABandSignalWithAttackAndRelease)
     for (int ms = 1; ms <= 150; ++ms)
     {
         silence.clear();
-        process (boost, silence, 48);
+        runModule (boost, silence, 48);
 
         if (ms == 50)
             at50 = gainDb();
@@ -332,7 +332,7 @@ TEST_F (Boost, ModeOutsideZeroToThreePassesAudioUnchanged)
 
         auto buffer = TestSignals::noise (2, 4096, 0.8f, 3);
         const auto input = buffer;
-        process (b, buffer, 256);
+        runModule (b, buffer, 256);
 
         for (int c = 0; c < 2; ++c)
         {
@@ -351,10 +351,10 @@ TEST_F (Boost, SwitchingModeDesignsTheNewVoicingForTheCurrentFrequency)
     prepare (0, 0.0f, 100.0f);
     juce::AudioBuffer<float> buffer (2, 512);
     buffer.clear();
-    process (boost, buffer, 512);
+    runModule (boost, buffer, 512);
     boost.setFrequencyPercent (10.0f); // 119.9 Hz
     for (int i = 0; i < 4; ++i)
-        process (boost, buffer, 512);
+        runModule (boost, buffer, 512);
 
     boost.setMode (1);
     const auto gain = measureGainDb (119.9);

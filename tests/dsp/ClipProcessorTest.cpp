@@ -1,5 +1,5 @@
-#include "RunModule.h"
 #include "dsp/modules/RavlokClipProcessor.h"
+#include "support/Measure.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ TEST_P (ClipCeiling, NoOutputSampleExceedsTheCeiling)
     const auto [mode, amountPercent] = GetParam();
 
     RavlokClipProcessor clip;
-    RunModule::prepare (clip, 44100.0, 256);
+    Measure::prepare (clip, 44100.0, 256);
     clip.setMode (mode);
     clip.setAmount (amountPercent);
 
@@ -63,12 +63,12 @@ TEST_P (ClipCeiling, NoOutputSampleExceedsTheCeiling)
     for (int c = 0; c < 2; ++c)
         buffer.addFrom (c, 0, tone, c, 0, 8192);
 
-    RunModule::process (clip, buffer, 256);
+    Measure::runModule (clip, buffer, 256);
 
     for (int c = 0; c < 2; ++c)
     {
-        EXPECT_LE (RunModule::peak (buffer, c), ceiling);
-        EXPECT_EQ (RunModule::peak (buffer, c), ceiling); // the clamp was reached
+        EXPECT_LE (Measure::peak (buffer, c), ceiling);
+        EXPECT_EQ (Measure::peak (buffer, c), ceiling); // the clamp was reached
     }
 }
 
@@ -79,24 +79,24 @@ INSTANTIATE_TEST_SUITE_P (EveryModeAndDrive,
 TEST (ClipModule, FullScaleComesOutAtTheCeilingNeverAtFullScale)
 {
     RavlokClipProcessor clip; // Hard, Clip 0 %: drive 1
-    RunModule::prepare (clip, 44100.0, 512);
+    Measure::prepare (clip, 44100.0, 512);
 
     auto buffer = TestSignals::sine (2, 8820, 200.0, 44100.0, 1.0f);
-    RunModule::process (clip, buffer, 512);
+    Measure::runModule (clip, buffer, 512);
 
-    EXPECT_EQ (RunModule::peak (buffer, 0, 1000), ceiling);
-    EXPECT_EQ (RunModule::peak (buffer, 1, 1000), ceiling);
+    EXPECT_EQ (Measure::peak (buffer, 0, 1000), ceiling);
+    EXPECT_EQ (Measure::peak (buffer, 1, 1000), ceiling);
 }
 
 TEST (ClipModule, HardAtFullDriveTurnsAHalfScaleSineIntoANearSquare)
 {
     RavlokClipProcessor clip;
-    RunModule::prepare (clip, 44100.0, 512);
+    Measure::prepare (clip, 44100.0, 512);
     clip.setAmount (100.0f);
 
     const int length = 44100;
     auto buffer = TestSignals::sine (1, length, 100.0, 44100.0, 0.5f);
-    RunModule::process (clip, buffer, 512);
+    Measure::runModule (clip, buffer, 512);
 
     // 0.5 x 3.98 clamped at 0.99: the clamp holds for two thirds of each
     // cycle, while a plain sine stays above 0.9 of its peak for about a quarter.
@@ -104,7 +104,7 @@ TEST (ClipModule, HardAtFullDriveTurnsAHalfScaleSineIntoANearSquare)
     for (int i = 4410; i < length; ++i)
         nearCeiling += std::abs (buffer.getSample (0, i)) > 0.9f * ceiling ? 1 : 0;
 
-    EXPECT_EQ (RunModule::peak (buffer, 0, 4410), ceiling);
+    EXPECT_EQ (Measure::peak (buffer, 0, 4410), ceiling);
     EXPECT_GT ((double) nearCeiling / (length - 4410), 0.6);
     EXPECT_NEAR (TestSignals::rms (buffer.getReadPointer (0, 4410), length - 4410), 0.87, 0.05);
 }
@@ -112,11 +112,11 @@ TEST (ClipModule, HardAtFullDriveTurnsAHalfScaleSineIntoANearSquare)
 TEST (ClipModule, SoftAtUnityDriveGivesTanhOfTheInput)
 {
     RavlokClipProcessor clip;
-    RunModule::prepare (clip, 44100.0, 256);
+    Measure::prepare (clip, 44100.0, 256);
     clip.setMode (0);
 
-    auto buffer = RunModule::constant (2, 2048, 0.5f);
-    RunModule::process (clip, buffer, 256);
+    auto buffer = Measure::constant (2, 2048, 0.5f);
+    Measure::runModule (clip, buffer, 256);
 
     EXPECT_NEAR (buffer.getSample (0, 2047), std::tanh (0.5), 1e-4);
     EXPECT_NEAR (buffer.getSample (1, 2047), 0.462, 1e-3);
@@ -127,14 +127,14 @@ TEST (ClipModule, UnknownModeLeavesOnlyDriveFiltersAndClamp)
     RavlokClipProcessor clip;
     clip.setMode (4);
     clip.setAmount (50.0f); // before prepare: no ramp
-    RunModule::prepare (clip, 44100.0, 256);
+    Measure::prepare (clip, 44100.0, 256);
 
-    auto buffer = RunModule::constant (1, 2048, 0.3f);
-    RunModule::process (clip, buffer, 256);
+    auto buffer = Measure::constant (1, 2048, 0.3f);
+    Measure::runModule (clip, buffer, 256);
     EXPECT_NEAR (buffer.getSample (0, 2047), 0.3 * std::pow (10.0, 6.0 / 20.0), 1e-4);
 
-    auto loud = RunModule::constant (1, 2048, 0.6f);
-    RunModule::process (clip, loud, 256);
+    auto loud = Measure::constant (1, 2048, 0.6f);
+    Measure::runModule (clip, loud, 256);
     EXPECT_EQ (loud.getSample (0, 2047), ceiling);
 }
 
@@ -145,17 +145,17 @@ TEST (ClipModule, DriveRampsLinearlyOverFiftyMilliseconds)
     constexpr float level = 0.1f;
 
     RavlokClipProcessor clip;
-    RunModule::prepare (clip, rate, 64);
+    Measure::prepare (clip, rate, 64);
 
-    auto settle = RunModule::constant (2, 1024, level);
-    RunModule::process (clip, settle, 64);
+    auto settle = Measure::constant (2, 1024, level);
+    Measure::runModule (clip, settle, 64);
     ASSERT_NEAR (settle.getSample (0, 1023), level, 1e-5);
 
     clip.setAmount (100.0f);
     EXPECT_EQ (clip.getClipper().getGainSmoother().getCurrentValue(), 1.0f); // nothing moves until audio runs
 
-    auto buffer = RunModule::constant (2, 4096, level);
-    RunModule::process (clip, buffer, 64);
+    auto buffer = Measure::constant (2, 4096, level);
+    Measure::runModule (clip, buffer, 64);
 
     // The oversampling filters delay the ramp by a couple of samples; at
     // 1.35e-4 per sample that is well inside the tolerance.
@@ -176,23 +176,23 @@ TEST (ClipModule, AmountSetBeforePreparingAppliesWithoutARamp)
 {
     RavlokClipProcessor clip;
     clip.setAmount (100.0f);
-    RunModule::prepare (clip, 48000.0, 128);
+    Measure::prepare (clip, 48000.0, 128);
 
-    auto buffer = RunModule::constant (1, 512, 0.1f);
-    RunModule::process (clip, buffer, 128);
+    auto buffer = Measure::constant (1, 512, 0.1f);
+    Measure::runModule (clip, buffer, 128);
     EXPECT_NEAR (buffer.getSample (0, 300), 0.1f * fullDrive, 1e-5);
 }
 
 TEST (ClipModule, DryAlignmentMatchesTheWetPathBelowTheCeiling)
 {
     RavlokClipProcessor clip;
-    RunModule::prepare (clip, 48000.0, 256);
+    Measure::prepare (clip, 48000.0, 256);
     clip.setMode (4); // no curve: drive 1, filters, clamp that never bites
 
     auto wet = TestSignals::noise (2, 2048, 0.4f);
     auto dry = wet;
-    RunModule::process (clip, wet, 256);
-    RunModule::alignDry (clip, dry, 256);
+    Measure::runModule (clip, wet, 256);
+    Measure::alignDry (clip, dry, 256);
 
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 2048; ++i)
@@ -204,17 +204,17 @@ TEST (ClipModule, LongerBlocksThanPreparedRunInPieces)
     RavlokClipProcessor inPieces, inOne;
     for (auto* clip : { &inPieces, &inOne })
     {
-        RunModule::prepare (*clip, 44100.0, 64);
+        Measure::prepare (*clip, 44100.0, 64);
         clip->setMode (0);
         clip->setAmount (100.0f); // ramping through the whole buffer
     }
 
     auto a = TestSignals::noise (2, 1000, 0.9f);
     auto b = a;
-    RunModule::process (inPieces, a, 64);
-    RunModule::process (inOne, b, 1000);
-    RunModule::alignDry (inPieces, a, 64);
-    RunModule::alignDry (inOne, b, 1000);
+    Measure::runModule (inPieces, a, 64);
+    Measure::runModule (inOne, b, 1000);
+    Measure::alignDry (inPieces, a, 64);
+    Measure::alignDry (inOne, b, 1000);
 
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 1000; ++i)

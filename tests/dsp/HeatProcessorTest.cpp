@@ -1,5 +1,5 @@
-#include "RunModule.h"
 #include "dsp/modules/RavlokHeatProcessor.h"
+#include "support/Measure.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +108,7 @@ TEST (HeatCurves, ParametricTanhProcessRunsTheCurveOnEveryChannel)
 
     auto buffer = TestSignals::noise (2, 64, 3.0f);
     const auto original = buffer;
-    RunModule::process (shaper, buffer, 64);
+    Measure::runModule (shaper, buffer, 64);
 
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 64; ++i)
@@ -157,14 +157,14 @@ TEST_P (HeatDc, SettledConstantInputComesOutThroughTheCurve)
     const auto [mode, amountPercent] = GetParam();
 
     RavlokHeatProcessor heat;
-    RunModule::prepare (heat, 44100.0, 128);
+    Measure::prepare (heat, 44100.0, 128);
     heat.setMode (mode);
     heat.setAmount (amountPercent);
 
     for (const auto level : { -2.0f, -0.5f, -0.05f, 0.2f, 0.5f, 1.5f })
     {
-        auto buffer = RunModule::constant (2, 1024, level);
-        RunModule::process (heat, buffer, 128);
+        auto buffer = Measure::constant (2, 1024, level);
+        Measure::runModule (heat, buffer, 128);
 
         const auto expected = curveFor (mode, level, heat);
         for (int c = 0; c < 2; ++c)
@@ -181,15 +181,15 @@ TEST (HeatModule, BlazeAtZeroEqualsTheDryAlignmentBitForBit)
     // The wet path at the identity curve and the dry path share one filter
     // design, so the dry copy lines up with the wet signal sample for sample.
     RavlokHeatProcessor heat;
-    RunModule::prepare (heat, 48000.0, 256);
+    Measure::prepare (heat, 48000.0, 256);
     heat.setMode (RavlokHeatProcessor::blaze);
     heat.setAmount (0.0f);
 
     auto wet = TestSignals::noise (2, 2048, 0.8f);
     auto dry = wet;
     const auto input = wet;
-    RunModule::process (heat, wet, 256);
-    RunModule::alignDry (heat, dry, 256);
+    Measure::runModule (heat, wet, 256);
+    Measure::alignDry (heat, dry, 256);
 
     int differences = 0;
     for (int c = 0; c < 2; ++c)
@@ -205,7 +205,7 @@ TEST (HeatModule, BlazeAtZeroEqualsTheDryAlignmentBitForBit)
 TEST (HeatModule, ImpulseThroughEitherPathIsDelayedTheSameWay)
 {
     RavlokHeatProcessor heat;
-    RunModule::prepare (heat, 44100.0, 64);
+    Measure::prepare (heat, 44100.0, 64);
 
     juce::AudioBuffer<float> wet (2, 64), dry (2, 64);
     wet.clear();
@@ -213,8 +213,8 @@ TEST (HeatModule, ImpulseThroughEitherPathIsDelayedTheSameWay)
     wet.setSample (1, 0, 0.5f);
     dry.makeCopyOf (wet);
 
-    RunModule::process (heat, wet, 64);
-    RunModule::alignDry (heat, dry, 64);
+    Measure::runModule (heat, wet, 64);
+    Measure::alignDry (heat, dry, 64);
 
     const auto peakIndex = [] (const juce::AudioBuffer<float>& b)
     {
@@ -233,22 +233,22 @@ TEST (HeatModule, ImpulseThroughEitherPathIsDelayedTheSameWay)
 TEST (HeatModule, DemonHoldsAFullScaleSineAtHalfScale)
 {
     RavlokHeatProcessor heat;
-    RunModule::prepare (heat, 44100.0, 512);
+    Measure::prepare (heat, 44100.0, 512);
     heat.setMode (RavlokHeatProcessor::demon);
     heat.setAmount (0.0f); // drive 1
 
     auto buffer = TestSignals::sine (2, 8820, 100.0, 44100.0, 1.0f);
-    RunModule::process (heat, buffer, 512);
+    Measure::runModule (heat, buffer, 512);
 
     // Flat tops at 0.5; only the anti-alias filters' ripple remains.
-    EXPECT_NEAR (RunModule::peak (buffer, 0, 4410), 0.5f, 0.01f);
-    EXPECT_NEAR (RunModule::peak (buffer, 1, 4410), 0.5f, 0.01f);
+    EXPECT_NEAR (Measure::peak (buffer, 0, 4410), 0.5f, 0.01f);
+    EXPECT_NEAR (Measure::peak (buffer, 1, 4410), 0.5f, 0.01f);
 }
 
 TEST (HeatModule, MonoBlocksLeaveTheSecondChannelAlone)
 {
     RavlokHeatProcessor heat;
-    RunModule::prepare (heat, 44100.0, 128);
+    Measure::prepare (heat, 44100.0, 128);
     heat.setMode (RavlokHeatProcessor::flame);
 
     juce::AudioBuffer<float> stereo (2, 128);
@@ -270,23 +270,23 @@ TEST (HeatModule, LongerBlocksThanPreparedRunInPiecesAndUnpreparedDoesNothing)
     RavlokHeatProcessor unprepared;
     auto untouched = TestSignals::noise (2, 300, 0.5f);
     const auto original = untouched;
-    RunModule::process (unprepared, untouched, 300);
+    Measure::runModule (unprepared, untouched, 300);
     EXPECT_EQ (untouched.getSample (1, 100), original.getSample (1, 100));
 
     RavlokHeatProcessor inPieces, inOne;
     for (auto* heat : { &inPieces, &inOne })
     {
-        RunModule::prepare (*heat, 44100.0, 64);
+        Measure::prepare (*heat, 44100.0, 64);
         heat->setMode (RavlokHeatProcessor::pyro);
         heat->setAmount (70.0f);
     }
 
     auto a = TestSignals::noise (2, 1000, 0.9f);
     auto b = a;
-    RunModule::process (inPieces, a, 64);
-    RunModule::process (inOne, b, 1000);
-    RunModule::alignDry (inPieces, a, 64);
-    RunModule::alignDry (inOne, b, 1000);
+    Measure::runModule (inPieces, a, 64);
+    Measure::runModule (inOne, b, 1000);
+    Measure::alignDry (inPieces, a, 64);
+    Measure::alignDry (inOne, b, 1000);
 
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 1000; ++i)

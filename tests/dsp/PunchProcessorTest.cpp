@@ -1,5 +1,5 @@
-#include "RunModule.h"
 #include "dsp/modules/RavlokPunchProcessor.h"
+#include "support/Measure.h"
 #include "support/TestSignals.h"
 
 #include <cstring>
@@ -18,7 +18,7 @@ struct PunchFixture : ::testing::Test
 {
     RavlokPunchProcessor punch;
 
-    void SetUp() override { RunModule::prepare (punch, 44100.0, 256); }
+    void SetUp() override { Measure::prepare (punch, 44100.0, 256); }
 };
 } // namespace
 
@@ -35,7 +35,7 @@ TEST_F (PunchFixture, ZeroAttackPassesTheInputUnchanged)
         buffer.setSample (0, i, 1.0f);
     const auto input = buffer;
 
-    RunModule::process (punch, buffer, 256);
+    Measure::runModule (punch, buffer, 256);
 
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 4096; ++i)
@@ -56,7 +56,7 @@ TEST_F (PunchFixture, StepOnsetIsBoostedByTheEnvelopeDifferenceThenLeftAlone)
     {
         const auto x = i < 100 ? 0.0f : 0.5f;
         buffer.setSample (0, 0, x);
-        RunModule::process (punch, buffer, 1);
+        Measure::runModule (punch, buffer, 1);
         const auto y = buffer.getSample (0, 0);
 
         // The same follower arithmetic, in the same order, as a reference.
@@ -94,14 +94,14 @@ TEST_F (PunchFixture, SettledSineIsLeftAlone)
     // one's 3x mean level. (At 100 Hz and below it does, every half cycle.)
     auto buffer = TestSignals::sine (2, 44100, 1000.0, 44100.0, 0.5f);
     const auto input = buffer;
-    RunModule::process (punch, buffer, 256);
+    Measure::runModule (punch, buffer, 256);
 
     for (int c = 0; c < 2; ++c)
         for (int i = 22050; i < 44100; ++i)
             ASSERT_EQ (buffer.getSample (c, i), input.getSample (c, i)) << i;
 
     // ... but its onset was boosted.
-    EXPECT_GT (RunModule::peak (buffer, 0), 0.5f);
+    EXPECT_GT (Measure::peak (buffer, 0), 0.5f);
 }
 
 TEST_F (PunchFixture, ChannelsAreIndependent)
@@ -113,17 +113,17 @@ TEST_F (PunchFixture, ChannelsAreIndependent)
         stereo.setSample (0, i, 0.9f); // a transient on the left only
 
     RavlokPunchProcessor rightAlone;
-    RunModule::prepare (rightAlone, 44100.0, 256);
+    Measure::prepare (rightAlone, 44100.0, 256);
     rightAlone.setAttackAmount (4.5f);
     auto right = TestSignals::sine (1, 8192, 1000.0, 44100.0, 0.3f);
 
-    RunModule::process (punch, stereo, 256);
-    RunModule::process (rightAlone, right, 256);
+    Measure::runModule (punch, stereo, 256);
+    Measure::runModule (rightAlone, right, 256);
 
     for (int i = 0; i < 8192; ++i)
         ASSERT_EQ (stereo.getSample (1, i), right.getSample (0, i));
 
-    EXPECT_GT (RunModule::peak (stereo, 0), 0.9f);
+    EXPECT_GT (Measure::peak (stereo, 0), 0.9f);
 }
 
 TEST_F (PunchFixture, MonoCallRunsTheFirstShaperOnly)
@@ -131,7 +131,7 @@ TEST_F (PunchFixture, MonoCallRunsTheFirstShaperOnly)
     punch.setAttackAmount (2.0f);
 
     auto mono = TestSignals::noise (1, 1024, 0.5f);
-    RunModule::process (punch, mono, 256);
+    Measure::runModule (punch, mono, 256);
 
     EXPECT_GT (punch.getShaper (0).getFastEnvelope(), 0.0f);
     EXPECT_EQ (punch.getShaper (1).getFastEnvelope(), 0.0f);

@@ -3,8 +3,8 @@
 
 #include "Renderer.h"
 #include "dsp/framework/TransientShaperModelAProcessor.h"
+#include "support/Measure.h"
 #include "support/TestSignals.h"
-#include "support/ToneMeasure.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ double sideLevelDb (const juce::AudioBuffer<float>& out, int from, double freque
     for (int i = 0; i < n; ++i)
         side[(size_t) i] = out.getSample (0, from + i) - out.getSample (1, from + i);
 
-    return ToneMeasure::decibels (ToneMeasure::amplitude (side.data(), n, frequencyHz, rate));
+    return Measure::decibels (Measure::amplitude (side.data(), n, frequencyHz, rate));
 }
 
 float largestStep (const juce::AudioBuffer<float>& buffer, int channel, int from, int to)

@@ -1,11 +1,11 @@
 #include "dsp/modules/RavlokEQProcessor.h"
+#include "support/Measure.h"
 #include "support/TestSignals.h"
-#include "support/ToneMeasure.h"
 
 #include <gtest/gtest.h>
 
 using namespace TestSignals;
-using namespace ToneMeasure;
+using namespace Measure;
 
 namespace
 {
@@ -17,7 +17,7 @@ double gainDbAt (RavlokEQProcessor& eq, double frequencyHz, double rate)
 {
     const auto length = (int) rate;
     auto buffer = sine (2, length, frequencyHz, rate, 0.25f);
-    processModule (eq, buffer, 512);
+    runModule (eq, buffer, 512);
 
     const auto half = length / 2;
     return decibels (amplitude (buffer.getReadPointer (0, half), half, frequencyHz, rate) / 0.25);
@@ -38,7 +38,7 @@ TEST (RavlokEQ, FlatSettingsAreTransparent)
 
     const auto input = noise (2, 4096, 0.8f);
     auto output = input;
-    processModule (eq, output, 512);
+    runModule (eq, output, 512);
 
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < input.getNumSamples(); ++i)
@@ -126,10 +126,10 @@ TEST (RavlokEQ, ChangingOneFrequencyRedesignsAllBandsAndKeepsTheirState)
     juce::AudioBuffer<float> buffer (2, 2048);
     buffer.copyFrom (0, 0, input, 0, 0, 2048);
     buffer.copyFrom (1, 0, input, 0, 0, 2048);
-    processModule (eq, buffer, 512, 2, 0, 1024);
+    runModule (eq, buffer, 512, 0, 1024, 2);
 
     eq.setMidPeakFrequency (800.0f);
-    processModule (eq, buffer, 512, 2, 1024, 1024);
+    runModule (eq, buffer, 512, 1024, 1024, 2);
 
     // Oracle: the same three bands, redesigned halfway without clearing their memories.
     auto band = [] (const std::array<float, 6>& design)
@@ -155,12 +155,12 @@ TEST (RavlokEQ, ResetClearsTheBandMemories)
     eq.setLowShelfGainDecibels (12.0f);
 
     auto buffer = noise (2, 512, 0.9f);
-    processModule (eq, buffer, 512);
+    runModule (eq, buffer, 512);
     eq.reset();
 
     juce::AudioBuffer<float> silence (2, 64);
     silence.clear();
-    processModule (eq, silence, 64);
+    runModule (eq, silence, 64);
     EXPECT_EQ (silence.getMagnitude (0, 64), 0.0f);
 }
 

@@ -1,11 +1,11 @@
 #include "dsp/modules/RavlokFilterProcessor.h"
+#include "support/Measure.h"
 #include "support/TestSignals.h"
-#include "support/ToneMeasure.h"
 
 #include <gtest/gtest.h>
 
 using namespace TestSignals;
-using namespace ToneMeasure;
+using namespace Measure;
 
 namespace
 {
@@ -18,7 +18,7 @@ double gainDbAt (juce::QLXProcessorBase& module, double frequencyHz, double rate
 {
     const auto length = (int) rate;
     auto buffer = sine (2, length, frequencyHz, rate, 0.25f);
-    processModule (module, buffer, 512);
+    runModule (module, buffer, 512);
 
     const auto half = length / 2;
     return decibels (amplitude (buffer.getReadPointer (1, half), half, frequencyHz, rate) / 0.25);
@@ -62,15 +62,15 @@ TEST (RavlokFilter, HighPassGlidesFromSixteenToTwoHundredHertzInTwentyFourHundre
     auto buffer = noise (2, 4000, 0.3f);
 
     // Redesigned on every sample of the glide: halfway it sits halfway.
-    processModule (filter, buffer, 100, 2, 0, 1200);
+    runModule (filter, buffer, 100, 0, 1200, 2);
     EXPECT_NEAR (filter.getHighPassFrequency(), 108.0f, 1e-3f);
     expectCoefficients (filter.getHighPass().getCoefficients(), Designs::makeHighPass (rate, filter.getHighPassFrequency()));
 
-    processModule (filter, buffer, 100, 2, 1200, 1199);
+    runModule (filter, buffer, 100, 1200, 1199, 2);
     EXPECT_LT (filter.getHighPassFrequency(), 200.0f);
     EXPECT_GT (filter.getHighPassFrequency(), 199.9f);
 
-    processModule (filter, buffer, 100, 2, 2399, 1);
+    runModule (filter, buffer, 100, 2399, 1, 2);
     EXPECT_EQ (filter.getHighPassFrequency(), 200.0f);
     expectCoefficients (filter.getHighPass().getCoefficients(), Designs::makeHighPass (rate, 200.0f));
     expectCoefficients (filter.getLowPass().getCoefficients(), Designs::makeLowPass (rate, 20000.0f));
@@ -88,7 +88,7 @@ TEST (RavlokFilter, GlideMatchesAFilterRedesignedEverySample)
     juce::AudioBuffer<float> buffer (2, 3000);
     buffer.copyFrom (0, 0, input, 0, 0, 3000);
     buffer.copyFrom (1, 0, input, 0, 0, 3000);
-    processModule (filter, buffer, 512);
+    runModule (filter, buffer, 512);
 
     // Oracle: JUCE's own smoother and designs, one step per sample.
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> lowPassHz { 20000.0f };
@@ -155,7 +155,7 @@ TEST (RavlokFilter, DesignsStayStableAtLowHostRates)
     filter.prepare (specAt (32000.0));
 
     auto buffer = noise (2, 32000, 0.5f);
-    processModule (filter, buffer, 512);
+    runModule (filter, buffer, 512);
 
     for (int c = 0; c < 2; ++c)
         EXPECT_LT (rms (buffer.getReadPointer (c, 16000), 16000), 1.0);

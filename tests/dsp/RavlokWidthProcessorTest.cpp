@@ -1,11 +1,11 @@
 #include "dsp/modules/RavlokWidthProcessor.h"
+#include "support/Measure.h"
 #include "support/TestSignals.h"
-#include "support/ToneMeasure.h"
 
 #include <gtest/gtest.h>
 
 using namespace TestSignals;
-using namespace ToneMeasure;
+using namespace Measure;
 
 namespace
 {
@@ -37,7 +37,7 @@ TEST (RavlokWidth, FiftyPercentIsBitIdenticalWhateverTheMagnitude)
 
         const auto input = noise (2, 2048, 0.8f);
         auto output = input;
-        processModule (width, output, 512);
+        runModule (width, output, 512);
 
         EXPECT_EQ (width.getWidthMode(), RavlokWidthProcessor::unchanged);
         for (int c = 0; c < 2; ++c)
@@ -55,7 +55,7 @@ TEST (RavlokWidth, ZeroPercentAtFullMagnitudeGivesTheAverageOnBothSides)
 
     const auto input = noise (2, 1024, 0.9f, 3);
     auto output = input;
-    processModule (width, output, 256);
+    runModule (width, output, 256);
 
     for (int i = 0; i < input.getNumSamples(); ++i)
     {
@@ -66,7 +66,7 @@ TEST (RavlokWidth, ZeroPercentAtFullMagnitudeGivesTheAverageOnBothSides)
 
     // A mono track is already centred: it keeps its level.
     auto monoTrack = input;
-    processModule (width, monoTrack, 256, 1);
+    runModule (width, monoTrack, 256, 0, -1, 1);
     for (int i = 0; i < input.getNumSamples(); ++i)
         ASSERT_EQ (monoTrack.getSample (0, i), input.getSample (0, i));
 }
@@ -81,7 +81,7 @@ TEST (RavlokWidth, TwentyFivePercentCrossFeedsBothSidesFromTheirInputs)
 
     const auto input = noise (2, 1024, 0.7f, 5);
     auto output = input;
-    processModule (width, output, 128);
+    runModule (width, output, 128);
 
     for (int i = 0; i < input.getNumSamples(); ++i)
     {
@@ -92,7 +92,7 @@ TEST (RavlokWidth, TwentyFivePercentCrossFeedsBothSidesFromTheirInputs)
 
     // Cross-feed needs a pair; a single channel passes untouched.
     auto monoTrack = input;
-    processModule (width, monoTrack, 128, 1);
+    runModule (width, monoTrack, 128, 0, -1, 1);
     for (int i = 0; i < input.getNumSamples(); ++i)
         ASSERT_EQ (monoTrack.getSample (0, i), input.getSample (0, i));
 }
@@ -150,7 +150,7 @@ TEST (RavlokWidth, WideningKeepsTheLowBandCentredAndAddsSideAbove)
 
         const auto input = centred (sine (1, length, tone.frequencyHz, rate, 0.5f));
         auto output = input;
-        processModule (width, output, 512);
+        runModule (width, output, 512);
 
         juce::AudioBuffer<float> mid (1, length - settled), side (1, length - settled);
         for (int i = settled; i < length; ++i)
@@ -180,13 +180,13 @@ TEST (RavlokWidth, WideningRampsTheSideLevelOverFiftyMilliseconds)
     steady.setWidth (100.0f, 1.0f);
     steady.prepare (specAt (rate));
     auto steadyOut = input;
-    processModule (steady, steadyOut, 256);
+    runModule (steady, steadyOut, 256);
 
     RavlokWidthProcessor ramped;
     ramped.prepare (specAt (rate));
     ramped.setWidth (100.0f, 1.0f);
     auto rampedOut = input;
-    processModule (ramped, rampedOut, 256);
+    runModule (ramped, rampedOut, 256);
 
     // Both fade the band in identically, so the side levels differ only by (w / 100)^1.5.
     int checked = 0;
@@ -219,13 +219,13 @@ TEST (RavlokWidth, CrossoverStaysAtSixtyHertzUntilTheHighPassIsOn)
     width.setHighPassFrequency (2000.0f);
 
     auto buffer = noise (2, 256, 0.1f);
-    processModule (width, buffer, 256);
+    runModule (width, buffer, 256);
     EXPECT_EQ (width.getCrossoverFrequency(), 60.0f);
     for (int c = 0; c < 2; ++c)
         expectSameCoefficients (width.getCrossoverCoefficients (c), juce::IIRCoefficients::makeLowPass (48000.0, 60.0, (double) 0.707f));
 
     width.setUseHighPass (true);
-    processModule (width, buffer, 256);
+    runModule (width, buffer, 256);
     for (int c = 0; c < 2; ++c)
         expectSameCoefficients (width.getCrossoverCoefficients (c), juce::IIRCoefficients::makeLowPass (48000.0, 2000.0, (double) 0.707f));
 
@@ -235,7 +235,7 @@ TEST (RavlokWidth, CrossoverStaysAtSixtyHertzUntilTheHighPassIsOn)
         expectSameCoefficients (width.getCrossoverCoefficients (c), juce::IIRCoefficients::makeLowPass (96000.0, 2000.0, (double) 0.707f));
 
     width.setUseHighPass (false);
-    processModule (width, buffer, 256);
+    runModule (width, buffer, 256);
     for (int c = 0; c < 2; ++c)
         expectSameCoefficients (width.getCrossoverCoefficients (c), juce::IIRCoefficients::makeLowPass (96000.0, 60.0, (double) 0.707f));
 }
@@ -254,7 +254,7 @@ TEST (RavlokWidth, RaisingTheCrossoverKeepsMoreOfTheSpectrumCentred)
         width.prepare (specAt (rate));
 
         auto output = input;
-        processModule (width, output, 512);
+        runModule (width, output, 512);
 
         juce::AudioBuffer<float> side (1, 22050);
         for (int i = 0; i < 22050; ++i)
@@ -274,7 +274,7 @@ TEST (RavlokWidth, WideningAMonoTrackKeepsItsLevel)
 
     const auto input = sine (1, 22050, 3000.0, rate, 0.5f);
     auto output = input;
-    processModule (width, output, 512, 1);
+    runModule (width, output, 512, 0, -1, 1);
 
     for (int i = 11025; i < 22050; ++i)
         ASSERT_NEAR (output.getSample (0, i), input.getSample (0, i), 2e-6);
@@ -288,7 +288,7 @@ TEST (RavlokWidth, InactiveStereoizerLeavesTheBandsReassembled)
 
     const auto input = noise (2, 2048, 0.5f, 9);
     auto output = input;
-    processModule (width, output, 300);
+    runModule (width, output, 300);
 
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < input.getNumSamples(); ++i)

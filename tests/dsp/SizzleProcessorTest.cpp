@@ -1,10 +1,10 @@
-#include "BoostSizzleTestHelpers.h"
 #include "dsp/modules/RavlokSizzleProcessor.h"
+#include "support/Measure.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
-using namespace BoostSizzleTestHelpers;
+using namespace Measure;
 
 namespace
 {
@@ -157,8 +157,8 @@ TEST (Sizzle, GritNoiseDiffersBetweenInstances)
     prepareSizzle (a, 44100.0, 0, 100.0f);
     prepareSizzle (b, 44100.0, 0, 100.0f);
     auto wetA = ramp (2048), wetB = ramp (2048);
-    process (a, wetA, 512);
-    process (b, wetB, 512);
+    runModule (a, wetA, 512);
+    runModule (b, wetB, 512);
 
     int differing = 0;
     for (int i = 300; i < 2048; ++i)
@@ -302,7 +302,7 @@ TEST (Sizzle, ExciterSaturatesHighsAndLeavesLowsAlone)
         RavlokSizzleProcessor sizzle;
         prepareSizzle (sizzle, rate, 2, 100.0f);
         auto buffer = TestSignals::sine (2, length, hz, rate, 0.5f);
-        process (sizzle, buffer, 512);
+        runModule (sizzle, buffer, 512);
         return buffer;
     };
 

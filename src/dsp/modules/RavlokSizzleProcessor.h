@@ -55,6 +55,10 @@ public:
     static Settings settingsForAmount (float a) noexcept;
 
     const QLX::SuperErosionProcessor& getGrit() const noexcept { return gritEngine; }
+
+    /** Fixes Grit's noise seed so that renders repeat (reference renders);
+        takes effect at the next prepare() or reset(). Not for the audio thread. */
+    void setGritSeed (juce::int64 seed) noexcept { gritEngine.setSeed (seed); }
     const QLX::QLXDecimortProcessor& getCrush() const noexcept { return crushEngine; }
     const QLX::TwoBandSaturationProcessor& getExciter() const noexcept { return exciterEngine; }
 

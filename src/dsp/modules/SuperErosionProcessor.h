@@ -30,6 +30,10 @@ public:
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
     void alignDry (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
 
+    /** Replaces the instance's own seed, e.g. for a render that must be
+        repeatable; the next reset() restarts the noise from it. */
+    void setSeed (juce::int64 newSeed) noexcept { seed = newSeed; }
+
     void setDepth (float newDepth) noexcept { depth.store (newDepth, std::memory_order_relaxed); }
     float getDepth() const noexcept { return depth.load (std::memory_order_relaxed); }
     int getRingLength() const noexcept { return ringLength; }
