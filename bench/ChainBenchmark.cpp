@@ -1,6 +1,17 @@
 #include "ChainBenchmark.h"
 
-#include <chrono>
+#include <time.h>
+
+namespace
+{
+// What the block cost this thread, whatever else the machine was doing.
+double threadCpuSeconds() noexcept
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
+}
+} // namespace
 
 void runChainBenchmark (benchmark::State& state, const std::function<void (juce::AudioProcessorValueTreeState&)>& setup)
 {
@@ -33,9 +44,9 @@ void runChainBenchmark (benchmark::State& state, const std::function<void (juce:
                 buffer.setSample (c, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
         state.ResumeTiming();
 
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = threadCpuSeconds();
         processor.processBlock (buffer, midi);
-        elapsedSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        elapsedSeconds += threadCpuSeconds() - start;
         processedSeconds += blockSize / sampleRate;
     }
 
@@ -56,17 +67,43 @@ void BM_DefaultSettings (benchmark::State& state)
     runChainBenchmark (state, [] (auto&) {});
 }
 
+// Every module on, each in its costliest mode.
+void engageEveryModule (juce::AudioProcessorValueTreeState& tree)
+{
+    setParameter (tree, "paramPunch", 50.0f);
+    setParameter (tree, "paramBoost", 60.0f);
+    setParameter (tree, "paramBoostMode", 3.0f); // Snare
+    setParameter (tree, "paramBody", 50.0f);
+    setParameter (tree, "paramHeat", 50.0f);
+    setParameter (tree, "paramHeatMode", 3.0f); // Pyro
+    setParameter (tree, "paramSizzle", 50.0f);
+    setParameter (tree, "paramSizzleMode", 0.0f); // Grit
+    setParameter (tree, "paramWidth", 80.0f);
+    setParameter (tree, "paramClip", 50.0f);
+    setParameter (tree, "paramClipMode", 0.0f); // Soft
+    setParameter (tree, "paramEQLowShelfGain", 4.0f);
+    setParameter (tree, "paramEQLowMidPeakGain", -3.0f);
+    setParameter (tree, "paramEQHighShelfGain", 2.0f);
+    setParameter (tree, "paramFilterTilt", 60.0f);
+}
+
 void BM_EveryModuleEngaged (benchmark::State& state)
 {
-    runChainBenchmark (state, [] (juce::AudioProcessorValueTreeState& tree)
+    runChainBenchmark (state, engageEveryModule);
+}
+
+// The same while the amounts move every block, as under automation.
+void BM_EveryModuleEngagedAutomated (benchmark::State& state)
+{
+    runChainBenchmark (state, engageEveryModule, [] (juce::AudioProcessorValueTreeState& tree, int block)
                        {
-                           for (const auto* id : { "paramPunch", "paramBoost", "paramBody", "paramHeat", "paramSizzle", "paramClip" })
-                               setParameter (tree, id, 70.0f);
-                           setParameter (tree, "paramWidth", 80.0f);
-                           setParameter (tree, "paramEQLowShelfGain", 4.0f);
-                           setParameter (tree, "paramFilterTilt", 60.0f); });
+                           const auto x = 0.05f * (float) block;
+                           setParameter (tree, "paramBoost", 60.0f + 30.0f * std::sin (x));
+                           setParameter (tree, "paramHeat", 50.0f + 30.0f * std::sin (1.3f * x));
+                           setParameter (tree, "paramWidth", 70.0f + 20.0f * std::sin (0.7f * x)); });
 }
 } // namespace
 
 BENCHMARK (BM_DefaultSettings)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EveryModuleEngaged)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_EveryModuleEngagedAutomated)->Unit (benchmark::kMicrosecond);

@@ -7,8 +7,8 @@
 #include <functional>
 
 /** Runs the whole plug-in at 48 kHz stereo in 512-sample blocks and reports
-    the real-time factor (seconds of audio per second of processing) as the
-    "realtime" counter. The setup callback sets parameters before timing. */
+    the real-time factor (seconds of audio per second of the thread's CPU
+    time) as the "realtime" counter. The setup callback sets parameters before timing. */
 void runChainBenchmark (benchmark::State& state, const std::function<void (juce::AudioProcessorValueTreeState&)>& setup);
 
 /** The same, calling beforeBlock (untimed) ahead of every block with the
