@@ -44,16 +44,20 @@ void QLXTiltEQProcessor::design() noexcept
     highShelf.setCoefficients (Designs::makeHighShelf (sampleRate, pivotFrequency, shelfQ, high));
 }
 
-void QLXTiltEQProcessor::process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels)
+void QLXTiltEQProcessor::takeShelves (QLXStereoFilterProcessor* shelves[2]) noexcept
 {
     if (redesignPending.exchange (false))
         design();
 
-    if (lowShelf.isActive())
-        lowShelf.process (input, output, numSamples, numInputChannels, numChannels);
+    shelves[0] = &lowShelf;
+    shelves[1] = &highShelf;
+}
 
-    if (highShelf.isActive())
-        highShelf.process (input, output, numSamples, numInputChannels, numChannels);
+void QLXTiltEQProcessor::process (const float**, float** output, int numSamples, int, int numChannels)
+{
+    QLXStereoFilterProcessor* shelves[2] = {};
+    takeShelves (shelves);
+    QLXStereoFilterProcessor::processCascade (shelves, 2, output, numChannels, numSamples);
 }
 
 } // namespace juce

@@ -27,6 +27,11 @@ public:
     float getHighShelfGainDb() const noexcept { return highShelfGainDb.load (std::memory_order_relaxed); }
     float getPivotFrequency() const noexcept { return pivotFrequency; }
 
+    /** Applies a pending redesign and writes the two shelves, in the order
+        they run, to shelves[0] and shelves[1], so that a caller can run them
+        in one pass with its own filters. Audio thread. */
+    void takeShelves (QLXStereoFilterProcessor* shelves[2]) noexcept;
+
     const QLXStereoFilterProcessor& getLowShelf() const noexcept { return lowShelf; }
     const QLXStereoFilterProcessor& getHighShelf() const noexcept { return highShelf; }
 

@@ -80,9 +80,6 @@ void DynamicEQProcessor::process (const float**, float** output, int numSamples,
 
     for (int c = 0; c < channels; ++c)
     {
-        auto& highPass = bandHighPass.getFilter (c);
-        auto& lowPass = bandLowPass.getFilter (c);
-        auto& peakFilter = peak.getFilter (c);
         auto& follow = follower[(size_t) c];
         auto env = envelope[(size_t) c];
         auto* data = output[c];
@@ -90,7 +87,7 @@ void DynamicEQProcessor::process (const float**, float** output, int numSamples,
         for (int i = 0; i < numSamples; ++i)
         {
             const auto x = data[i];
-            const auto s = lowPass.processSample (highPass.processSample (x));
+            const auto s = bandLowPass.filterSample (bandHighPass.filterSample (x, c), c);
             const auto level = juce::jmax (20.0f * std::log10 (std::abs (s) + levelOffset), -100.0f);
             const auto over = juce::jmax (0.0f, level - thresholdDb) + levelOffset;
             env = follow.follow (over, env);
@@ -112,7 +109,7 @@ void DynamicEQProcessor::process (const float**, float** output, int numSamples,
                 }
             }
 
-            data[i] = peakFilter.processSample (x);
+            data[i] = peak.filterSample (x, c);
         }
 
         envelope[(size_t) c] = env;

@@ -174,13 +174,17 @@ void RavlokBoostProcessor::runVoicing (int voicing, const float** input, float**
     switch (voicing)
     {
         case kick1:
-            run (kick1Low);
-            run (kick1High);
+        {
+            juce::QLXStereoFilterProcessor* sections[] = { &kick1Low, &kick1High };
+            juce::QLXStereoFilterProcessor::processCascade (sections, 2, output, numChannels, numSamples);
             break;
+        }
         case kick2:
-            run (kick2Low);
-            run (kick2High);
+        {
+            juce::QLXStereoFilterProcessor* sections[] = { &kick2Low, &kick2High };
+            juce::QLXStereoFilterProcessor::processCascade (sections, 2, output, numChannels, numSamples);
             break;
+        }
         case reso:
             run (resoSplit);
             break;

@@ -39,13 +39,13 @@ void RavlokEQProcessor::design() noexcept
     highShelf.setCoefficients (Designs::makeHighShelf (sampleRate, juce::belowNyquist (getHighShelfFrequency(), sampleRate), bandQ, getHighShelfGain()));
 }
 
-void RavlokEQProcessor::process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels)
+void RavlokEQProcessor::process (const float**, float** output, int numSamples, int, int numChannels)
 {
     // Filter states carry on through a redesign; only reset() clears them.
     if (redesignPending.exchange (false))
         design();
 
-    for (auto* band : { &lowShelf, &midPeak, &highShelf })
-        if (band->isActive())
-            band->process (input, output, numSamples, numInputChannels, numChannels);
+    // A band at 0 dB passes the signal through and is left out of the pass.
+    juce::QLXStereoFilterProcessor* bands[] = { &lowShelf, &midPeak, &highShelf };
+    juce::QLXStereoFilterProcessor::processCascade (bands, 3, output, numChannels, numSamples);
 }

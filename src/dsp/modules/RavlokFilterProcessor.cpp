@@ -64,7 +64,7 @@ void RavlokFilterProcessor::designFilters() noexcept
     lowPass.setCoefficients (Designs::makeLowPass (sampleRate, juce::belowNyquist (getLowPassFrequency(), sampleRate)));
 }
 
-void RavlokFilterProcessor::process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels)
+void RavlokFilterProcessor::process (const float**, float** output, int numSamples, int, int numChannels)
 {
     highPassSmoother.setTargetValue (getHighPassTarget());
     lowPassSmoother.setTargetValue (getLowPassTarget());
@@ -80,8 +80,19 @@ void RavlokFilterProcessor::process (const float** input, float** output, int nu
         designFilters();
 
         for (int c = 0; c < channels; ++c)
-            output[c][i] = lowPass.getFilter (c).processSample (highPass.getFilter (c).processSample (output[c][i]));
+            output[c][i] = lowPass.filterSample (highPass.filterSample (output[c][i], c), c);
     }
+
+    const auto tilting = tiltEQ.isActive();
+    juce::QLXStereoFilterProcessor* filters[4] = { &highPass, &lowPass, nullptr, nullptr };
+
+    if (tilting)
+        tiltEQ.takeShelves (filters + 2);
+
+    // The gliding samples get their tilt first; the rest of the block runs
+    // the pass filters and the tilt in one go.
+    if (tilting && i > 0)
+        juce::QLXStereoFilterProcessor::processCascade (filters + 2, 2, output, channels, i);
 
     if (i < numSamples && channels > 0)
     {
@@ -90,10 +101,6 @@ void RavlokFilterProcessor::process (const float** input, float** output, int nu
         for (int c = 0; c < channels; ++c)
             rest[c] = output[c] + i;
 
-        highPass.process (nullptr, rest, numSamples - i, channels, channels);
-        lowPass.process (nullptr, rest, numSamples - i, channels, channels);
+        juce::QLXStereoFilterProcessor::processCascade (filters, tilting ? 4 : 2, rest, channels, numSamples - i);
     }
-
-    if (tiltEQ.isActive())
-        tiltEQ.process (input, output, numSamples, numInputChannels, numChannels);
 }
