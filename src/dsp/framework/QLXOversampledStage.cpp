@@ -3,34 +3,25 @@
 namespace juce
 {
 
-namespace
-{
-constexpr size_t oversamplingStages = 1;
-} // namespace
-
-QLXOversampledStage::QLXOversampledStage() :
-    wet ((size_t) maximumChannels, oversamplingStages, dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false),
-    dry ((size_t) maximumChannels, oversamplingStages, dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false)
+QLXOversampledStage::QLXOversampledStage()
 {
     // The filters' delay does not depend on the rate or the block size: it is
     // known before prepare, so a host asking for the latency early gets it.
-    latencySamples = wet.getLatencyInSamples();
+    latencySamples = wet.getLatencySamples();
 }
 
 void QLXOversampledStage::prepare (int maximumBlockSize)
 {
     jassert (maximumBlockSize > 0);
 
-    wet.initProcessing ((size_t) maximumBlockSize);
-    dry.initProcessing ((size_t) maximumBlockSize);
+    wet.prepare (maximumBlockSize);
+    dry.prepare (maximumBlockSize);
     preparedBlockSize = maximumBlockSize;
-    latencySamples = wet.getLatencyInSamples();
     reset();
 }
 
 void QLXOversampledStage::reset() noexcept
 {
-    // Oversampling::reset() does nothing until initProcessing() has run.
     wet.reset();
     dry.reset();
 }
@@ -39,8 +30,14 @@ void QLXOversampledStage::alignDry (float** channels, int numSamples, int numCha
 {
     forEachChunk (channels, numSamples, numChannels, [this] (dsp::AudioBlock<float>& block)
                   {
-        dry.processSamplesUp (block);
-        dry.processSamplesDown (block); });
+        const auto n = (int) block.getNumSamples();
+        float* chunk[maximumChannels] = {};
+
+        for (size_t c = 0; c < block.getNumChannels(); ++c)
+            chunk[c] = block.getChannelPointer (c);
+
+        dry.up (chunk, (int) block.getNumChannels(), n);
+        dry.down (chunk, (int) block.getNumChannels(), n); });
 }
 
 } // namespace juce

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "QLXHalfBandOversampler.h"
 
 namespace juce
 {
@@ -38,9 +38,21 @@ public:
     {
         forEachChunk (channels, numSamples, numChannels, [this, &work] (dsp::AudioBlock<float>& block)
                       {
-            auto upsampled = wet.processSamplesUp (block).getSubsetChannelBlock (0, block.getNumChannels());
+            const auto n = (int) block.getNumSamples();
+            const auto chunkChannels = (int) block.getNumChannels();
+            float* chunk[maximumChannels] = {};
+            float* up[maximumChannels] = {};
+
+            for (int c = 0; c < chunkChannels; ++c)
+            {
+                chunk[c] = block.getChannelPointer ((size_t) c);
+                up[c] = wet.getUpsampledChannel (c);
+            }
+
+            wet.up (chunk, chunkChannels, n);
+            dsp::AudioBlock<float> upsampled (up, (size_t) chunkChannels, (size_t) (2 * n));
             work (upsampled);
-            wet.processSamplesDown (block); });
+            wet.down (chunk, chunkChannels, n); });
     }
 
     /** Up and straight back down: the wet path's delay and filtering, no work. */
@@ -67,7 +79,7 @@ private:
         }
     }
 
-    dsp::Oversampling<float> wet, dry;
+    QLXHalfBandOversampler wet, dry;
     int preparedBlockSize = 0;
     float latencySamples = 0.0f;
 

@@ -1,0 +1,72 @@
+#include "dsp/framework/QLXHalfBandOversampler.h"
+#include "support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+// The oversampler must be JUCE's polyphase IIR oversampler in all but speed:
+// the same samples at twice the rate and the same samples back, block after
+// block, for two channels and for one.
+TEST (HalfBandOversampler, MatchesJuceSampleForSample)
+{
+    for (const auto numChannels : { 1, 2 })
+    {
+        constexpr int maximumBlock = 256;
+        juce::dsp::Oversampling<float> reference ((size_t) numChannels, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false);
+        reference.initProcessing (maximumBlock);
+        juce::QLXHalfBandOversampler oversampler;
+        oversampler.prepare (maximumBlock);
+
+        EXPECT_FLOAT_EQ (oversampler.getLatencySamples(), reference.getLatencyInSamples());
+
+        // Loud, then fading to nearly nothing, so that the flushing of tiny memories is reached too.
+        auto signal = TestSignals::noise (numChannels, 6000, 0.9f, 7);
+
+        for (int c = 0; c < numChannels; ++c)
+            for (int i = 3000; i < 6000; ++i)
+                signal.setSample (c, i, signal.getSample (c, i) * std::pow (1.0e-12f, (float) (i - 3000) / 3000.0f));
+
+        auto expected = signal;
+        auto actual = signal;
+        const int blockSizes[] = { 256, 1, 37, 200, 3 };
+        int mismatchesUp = 0;
+
+        for (int start = 0, b = 0; start < signal.getNumSamples(); ++b)
+        {
+            const auto n = juce::jmin (blockSizes[b % 5], signal.getNumSamples() - start);
+            float* e[2] = {};
+            float* a[2] = {};
+
+            for (int c = 0; c < numChannels; ++c)
+            {
+                e[c] = expected.getWritePointer (c, start);
+                a[c] = actual.getWritePointer (c, start);
+            }
+
+            juce::dsp::AudioBlock<float> block (e, (size_t) numChannels, (size_t) n);
+            auto up = reference.processSamplesUp (block);
+            oversampler.up (a, numChannels, n);
+
+            for (int c = 0; c < numChannels; ++c)
+                for (int i = 0; i < 2 * n; ++i)
+                    mismatchesUp += up.getSample (c, i) != oversampler.getUpsampledChannel (c)[i] ? 1 : 0;
+
+            // Something non-linear in between, as the modules do.
+            for (int c = 0; c < numChannels; ++c)
+                for (int i = 0; i < 2 * n; ++i)
+                {
+                    up.setSample (c, i, std::tanh (2.0f * up.getSample (c, i)));
+                    oversampler.getUpsampledChannel (c)[i] = std::tanh (2.0f * oversampler.getUpsampledChannel (c)[i]);
+                }
+
+            reference.processSamplesDown (block);
+            oversampler.down (a, numChannels, n);
+            start += n;
+        }
+
+        EXPECT_EQ (mismatchesUp, 0) << numChannels << " channel(s)";
+
+        for (int c = 0; c < numChannels; ++c)
+            for (int i = 0; i < signal.getNumSamples(); ++i)
+                ASSERT_EQ (actual.getSample (c, i), expected.getSample (c, i)) << "channel " << c << ", sample " << i;
+    }
+}
