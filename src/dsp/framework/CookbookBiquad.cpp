@@ -110,21 +110,3 @@ void CookbookBiquad::clear() noexcept
     x0 = x1 = x2 = y0 = y1 = y2 = 0.0;
     secondState.fill (0.0);
 }
-
-double CookbookBiquad::flushDenormal (double value) noexcept
-{
-    std::uint64_t bits;
-    std::memcpy (&bits, &value, sizeof (bits));
-    return (bits & 0x7ff0000000000000ULL) == 0 ? 0.0 : value;
-}
-
-double CookbookBiquad::tick (double input) noexcept
-{
-    const auto x = flushDenormal (input);
-    const auto y = flushDenormal (b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2);
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = y;
-    return y;
-}

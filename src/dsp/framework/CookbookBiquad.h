@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 /** Double-precision second-order section with its own Audio-EQ-Cookbook
     designer. One instance per channel.
@@ -29,9 +31,24 @@ struct CookbookBiquad
     /** Clears both state blocks; call after design(). */
     void clear() noexcept;
 
-    double tick (double input) noexcept;
+    double tick (double input) noexcept
+    {
+        const auto x = flushDenormal (input);
+        const auto y = flushDenormal (b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2);
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
 
-    static double flushDenormal (double value) noexcept;
+    /** 0 for a denormal (or zero), else the value. */
+    static double flushDenormal (double value) noexcept
+    {
+        std::uint64_t bits;
+        std::memcpy (&bits, &value, sizeof (bits));
+        return (bits & 0x7ff0000000000000ULL) == 0 ? 0.0 : value;
+    }
 
     double q = 0.707, gain = 1.0, a = 1.0;
     double x0 = 0, x1 = 0, x2 = 0, y0 = 0, y1 = 0, y2 = 0;

@@ -109,7 +109,14 @@ void QLXStereoizerProcessor::process (const float**, float** output, int numSamp
         if (w <= 0.0f)
             continue;
 
-        const auto side = u * std::pow ((double) w / 100.0, 1.5) * sideGain;
+        // The width law only changes while the width glides.
+        if (w != lawWidth)
+        {
+            lawWidth = w;
+            lawValue = std::pow ((double) w / 100.0, 1.5);
+        }
+
+        const auto side = u * lawValue * sideGain;
 
         outputGain = CookbookBiquad::flushDenormal (outputGainCoefficient * outputGain + (1.0 - outputGainCoefficient) * outputGainTarget);
         const auto g = outputGain;

@@ -64,6 +64,10 @@ private:
     double smoothingCoefficient = 0.0, smoothingState = 0.0;
     CookbookBiquad highPass;
 
+    // (w / 100)^1.5 for the last width w it was computed for.
+    float lawWidth = -1.0f;
+    double lawValue = 0.0;
+
     // The whole band fades in from silence the first time the widening runs.
     double outputGainCoefficient = 0.0, outputGainTarget = 1.0, outputGain = 0.0;
 };

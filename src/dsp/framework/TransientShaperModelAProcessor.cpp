@@ -36,6 +36,29 @@ void TransientShaperModelAProcessor::reset()
     slowEnvelope = 0.0f;
 }
 
+void TransientShaperModelAProcessor::followPair (TransientShaperModelAProcessor& left, TransientShaperModelAProcessor& right,
+                                                 const float* leftSamples, const float* rightSamples, int numSamples) noexcept
+{
+    // The two channels' envelopes in one loop, so they advance side by side.
+    auto leftFast = left.fastEnvelope, leftSlow = left.slowEnvelope;
+    auto rightFast = right.fastEnvelope, rightSlow = right.slowEnvelope;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto l = std::abs (leftSamples[i]);
+        const auto r = std::abs (rightSamples[i]);
+        leftFast = left.fast * leftFast + l * (1.0f - left.fast) * 2.0f;
+        rightFast = right.fast * rightFast + r * (1.0f - right.fast) * 2.0f;
+        leftSlow = left.slow * leftSlow + l * (1.0f - left.slow) * 3.0f;
+        rightSlow = right.slow * rightSlow + r * (1.0f - right.slow) * 3.0f;
+    }
+
+    left.fastEnvelope = leftFast;
+    left.slowEnvelope = leftSlow;
+    right.fastEnvelope = rightFast;
+    right.slowEnvelope = rightSlow;
+}
+
 void TransientShaperModelAProcessor::follow (const float* samples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)

@@ -30,6 +30,10 @@ public:
         shaper comes in on a running signal without taking it for a new hit. */
     void follow (const float* samples, int numSamples) noexcept;
 
+    /** follow() for two shapers, one per channel, in one pass. */
+    static void followPair (TransientShaperModelAProcessor& left, TransientShaperModelAProcessor& right, const float* leftSamples,
+                            const float* rightSamples, int numSamples) noexcept;
+
     void setAttackAmount (float newAmount) noexcept { attackAmount.store (newAmount, std::memory_order_relaxed); }
     float getAttackAmount() const noexcept { return attackAmount.load (std::memory_order_relaxed); }
 

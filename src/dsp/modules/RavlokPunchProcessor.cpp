@@ -25,6 +25,12 @@ void RavlokPunchProcessor::process (const float** input, float** output, int num
 
 void RavlokPunchProcessor::follow (const float* const* channels, int numSamples, int numChannels) noexcept
 {
+    if (numChannels >= 2)
+    {
+        QLX::TransientShaperModelAProcessor::followPair (shaper[0], shaper[1], channels[0], channels[1], numSamples);
+        return;
+    }
+
     for (int c = 0; c < juce::jmin (numChannels, (int) shaper.size()); ++c)
         shaper[(size_t) c].follow (channels[c], numSamples);
 }

@@ -103,7 +103,12 @@ void SuperErosionProcessor::process (const float**, float** output, int numSampl
         const auto e = noiseFilter.processSingleSampleRaw (r);
 
         auto pos = (float) writeIndex - (delay + wobble * e) + length - 1.0f;
-        pos = std::fmod (pos, length);
+        // fmod for the usual case of a position within two ring lengths: the
+        // subtraction is exact there, as fmod is.
+        if (pos >= length && pos < 2.0f * length)
+            pos -= length;
+        else if (! (pos >= 0.0f && pos < length))
+            pos = std::fmod (pos, length);
 
         // A read position that is not a number would make the index undefined.
         if (! (pos >= 0.0f && pos < length))
