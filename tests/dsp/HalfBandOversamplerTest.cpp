@@ -70,3 +70,63 @@ TEST (HalfBandOversampler, MatchesJuceSampleForSample)
                 ASSERT_EQ (actual.getSample (c, i), expected.getSample (c, i)) << "channel " << c << ", sample " << i;
     }
 }
+
+// Two oversamplers run side by side (a wet path and its dry copy) give each
+// exactly what it gets when run alone.
+TEST (HalfBandOversampler, RunningTwoTogetherChangesNothing)
+{
+    for (const auto numChannels : { 1, 2 })
+    {
+        constexpr int maximumBlock = 128;
+        juce::QLXHalfBandOversampler aloneA, aloneB, togetherA, togetherB;
+
+        for (auto* o : { &aloneA, &aloneB, &togetherA, &togetherB })
+            o->prepare (maximumBlock);
+
+        const auto inputA = TestSignals::noise (numChannels, 3000, 0.9f, 11);
+        const auto inputB = TestSignals::noise (numChannels, 3000, 0.4f, 12);
+        auto expectedA = inputA, expectedB = inputB, actualA = inputA, actualB = inputB;
+        const int blockSizes[] = { 128, 5, 1, 77 };
+
+        for (int start = 0, b = 0; start < inputA.getNumSamples(); ++b)
+        {
+            const auto n = juce::jmin (blockSizes[b % 4], inputA.getNumSamples() - start);
+            float* ea[2] = {};
+            float* eb[2] = {};
+            float* aa[2] = {};
+            float* ab[2] = {};
+
+            for (int c = 0; c < numChannels; ++c)
+            {
+                ea[c] = expectedA.getWritePointer (c, start);
+                eb[c] = expectedB.getWritePointer (c, start);
+                aa[c] = actualA.getWritePointer (c, start);
+                ab[c] = actualB.getWritePointer (c, start);
+            }
+
+            aloneA.up (ea, numChannels, n);
+            aloneB.up (eb, numChannels, n);
+            juce::QLXHalfBandOversampler::upTogether (togetherA, aa, togetherB, ab, numChannels, n);
+
+            for (int c = 0; c < numChannels; ++c)
+                for (int i = 0; i < 2 * n; ++i)
+                {
+                    ASSERT_EQ (togetherA.getUpsampledChannel (c)[i], aloneA.getUpsampledChannel (c)[i]);
+                    ASSERT_EQ (togetherB.getUpsampledChannel (c)[i], aloneB.getUpsampledChannel (c)[i]);
+                    aloneA.getUpsampledChannel (c)[i] = togetherA.getUpsampledChannel (c)[i] = std::tanh (3.0f * aloneA.getUpsampledChannel (c)[i]);
+                }
+
+            aloneA.down (ea, numChannels, n);
+            aloneB.down (eb, numChannels, n);
+            juce::QLXHalfBandOversampler::downTogether (togetherA, aa, togetherB, ab, numChannels, n);
+            start += n;
+        }
+
+        for (int c = 0; c < numChannels; ++c)
+            for (int i = 0; i < inputA.getNumSamples(); ++i)
+            {
+                ASSERT_EQ (actualA.getSample (c, i), expectedA.getSample (c, i)) << numChannels << " channel(s), sample " << i;
+                ASSERT_EQ (actualB.getSample (c, i), expectedB.getSample (c, i)) << numChannels << " channel(s), sample " << i;
+            }
+    }
+}

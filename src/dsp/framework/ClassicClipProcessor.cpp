@@ -54,6 +54,16 @@ void ClassicClipProcessor::applyDrive (float** channels, int numSamples, int num
 
 void ClassicClipProcessor::process (const float**, float** output, int numSamples, int, int numChannels)
 {
+    clipBlock (output, nullptr, numSamples, numChannels);
+}
+
+void ClassicClipProcessor::processAndAlignDry (const float**, float** output, float** dry, int numSamples, int numChannels)
+{
+    clipBlock (output, dry, numSamples, numChannels);
+}
+
+void ClassicClipProcessor::clipBlock (float** output, float** dry, int numSamples, int numChannels) noexcept
+{
     // The oversampler is built for two channels; the drive and the final clamp follow it.
     numChannels = juce::jmin (numChannels, juce::QLXOversampledStage::maximumChannels);
 
@@ -63,9 +73,8 @@ void ClassicClipProcessor::process (const float**, float** output, int numSample
     applyDrive (output, numSamples, numChannels);
 
     const auto currentMode = getMode();
-
-    oversampling.processWet (output, numSamples, numChannels, [this, currentMode] (juce::dsp::AudioBlock<float>& upsampled)
-                             {
+    const auto clipAtTwiceTheRate = [this, currentMode] (juce::dsp::AudioBlock<float>& upsampled)
+    {
         const auto upsampledLength = (int) upsampled.getNumSamples();
 
         for (size_t c = 0; c < upsampled.getNumChannels(); ++c)
@@ -81,7 +90,13 @@ void ClassicClipProcessor::process (const float**, float** output, int numSample
                 for (int i = 0; i < upsampledLength; ++i)
                     samples[i] = softCurve (samples[i]);
             }
-        } });
+        }
+    };
+
+    if (dry != nullptr)
+        oversampling.processWetAndAlignDry (output, dry, numSamples, numChannels, clipAtTwiceTheRate);
+    else
+        oversampling.processWet (output, numSamples, numChannels, clipAtTwiceTheRate);
 
     // The down-sampling filters can ring past the ceiling; nothing above it leaves.
     for (int c = 0; c < numChannels; ++c)

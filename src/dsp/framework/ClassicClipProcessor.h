@@ -29,6 +29,9 @@ public:
     void alignDry (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
 
+    /** process() and alignDry() sharing each pass up and down. */
+    void processAndAlignDry (const float** input, float** output, float** dry, int numSamples, int numChannels) override;
+
     void setMode (int newMode) noexcept { mode.store (newMode, std::memory_order_relaxed); }
     int getMode() const noexcept { return mode.load (std::memory_order_relaxed); }
 
@@ -51,6 +54,9 @@ public:
 
 private:
     void applyDrive (float** channels, int numSamples, int numChannels) noexcept;
+
+    // Drive, clip at twice the rate and clamp; the dry copy, when given, shares the oversampling passes.
+    void clipBlock (float** output, float** dry, int numSamples, int numChannels) noexcept;
 
     std::atomic<int> mode { hard };
     float ceiling = 0.99f;

@@ -1,5 +1,9 @@
 #include "QLXHalfBandOversampler.h"
 
+#if JUCE_USE_SSE_INTRINSICS
+#include <xmmintrin.h>
+#endif
+
 namespace juce
 {
 
@@ -159,6 +163,163 @@ void downFixed (const float* coefficients, float (*memory)[QLXHalfBandOversample
     }
 }
 
+#if JUCE_USE_SSE_INTRINSICS
+// Four lanes: a's channels 0 and 1, then b's channels 0 and 1. Each lane
+// does exactly the scalar arithmetic (no fused multiply-add).
+constexpr bool fourLanes = true;
+using Vector = __m128;
+
+inline Vector lanesOf (float a0, float a1, float b0, float b1) noexcept { return _mm_setr_ps (a0, a1, b0, b1); }
+inline Vector everyLane (float value) noexcept { return _mm_set1_ps (value); }
+inline Vector add (Vector x, Vector y) noexcept { return _mm_add_ps (x, y); }
+inline Vector subtract (Vector x, Vector y) noexcept { return _mm_sub_ps (x, y); }
+inline Vector multiply (Vector x, Vector y) noexcept { return _mm_mul_ps (x, y); }
+inline void store (Vector x, float* values) noexcept { _mm_storeu_ps (values, x); }
+#else
+// Elsewhere the two oversamplers simply run one after the other.
+constexpr bool fourLanes = false;
+struct Vector
+{
+    float lane[4];
+};
+
+inline Vector lanesOf (float a0, float a1, float b0, float b1) noexcept { return { { a0, a1, b0, b1 } }; }
+inline Vector everyLane (float value) noexcept { return { { value, value, value, value } }; }
+inline Vector add (Vector x, Vector y) noexcept { return { { x.lane[0] + y.lane[0], x.lane[1] + y.lane[1], x.lane[2] + y.lane[2], x.lane[3] + y.lane[3] } }; }
+inline Vector subtract (Vector x, Vector y) noexcept { return { { x.lane[0] - y.lane[0], x.lane[1] - y.lane[1], x.lane[2] - y.lane[2], x.lane[3] - y.lane[3] } }; }
+inline Vector multiply (Vector x, Vector y) noexcept { return { { x.lane[0] * y.lane[0], x.lane[1] * y.lane[1], x.lane[2] * y.lane[2], x.lane[3] * y.lane[3] } }; }
+inline void store (Vector x, float* values) noexcept { std::copy (x.lane, x.lane + 4, values); }
+#endif
+
+template <int Count>
+inline Vector allpassChain (const Vector* alpha, Vector* memory, Vector input) noexcept
+{
+    for (int n = 0; n < Count; ++n)
+    {
+        const auto output = add (multiply (alpha[n], input), memory[n]);
+        memory[n] = subtract (input, multiply (alpha[n], output));
+        input = output;
+    }
+
+    return input;
+}
+
+struct Lanes
+{
+    float (*memoryA)[QLXHalfBandOversampler::maximumSections];
+    float (*memoryB)[QLXHalfBandOversampler::maximumSections];
+    float* delayA;
+    float* delayB;
+};
+
+template <int Sections>
+void loadLanes (const Lanes& lanes, const float* coefficients, Vector* alpha, Vector* memory) noexcept
+{
+    for (int n = 0; n < Sections; ++n)
+    {
+        alpha[n] = everyLane (coefficients[n]);
+        memory[n] = lanesOf (lanes.memoryA[0][n], lanes.memoryA[1][n], lanes.memoryB[0][n], lanes.memoryB[1][n]);
+    }
+}
+
+template <int Sections>
+void storeLanes (const Lanes& lanes, const Vector* memory, int numChannels) noexcept
+{
+    float values[4];
+
+    for (int n = 0; n < Sections; ++n)
+    {
+        store (memory[n], values);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            lanes.memoryA[c][n] = values[c];
+            lanes.memoryB[c][n] = values[2 + c];
+        }
+    }
+}
+
+// A missing second channel runs on silence in its lanes and is not written.
+template <int Sections, bool stereo>
+void upFour (const float* coefficients, const Lanes& lanes, const float* const* inA, const float* const* inB, float* const* outA,
+             float* const* outB, int numSamples) noexcept
+{
+    constexpr int delayed = Sections / 2;
+    constexpr int direct = Sections - delayed;
+    Vector alpha[Sections], memory[Sections];
+    loadLanes<Sections> (lanes, coefficients, alpha, memory);
+    float values[4];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = lanesOf (inA[0][i], stereo ? inA[1][i] : 0.0f, inB[0][i], stereo ? inB[1][i] : 0.0f);
+
+        store (allpassChain<direct> (alpha, memory, x), values);
+        outA[0][2 * i] = values[0];
+        outB[0][2 * i] = values[2];
+
+        if constexpr (stereo)
+        {
+            outA[1][2 * i] = values[1];
+            outB[1][2 * i] = values[3];
+        }
+
+        store (allpassChain<delayed> (alpha + direct, memory + direct, x), values);
+        outA[0][2 * i + 1] = values[0];
+        outB[0][2 * i + 1] = values[2];
+
+        if constexpr (stereo)
+        {
+            outA[1][2 * i + 1] = values[1];
+            outB[1][2 * i + 1] = values[3];
+        }
+    }
+
+    storeLanes<Sections> (lanes, memory, stereo ? 2 : 1);
+}
+
+template <int Sections, bool stereo>
+void downFour (const float* coefficients, const Lanes& lanes, const float* const* inA, const float* const* inB, float* const* outA,
+               float* const* outB, int numSamples) noexcept
+{
+    constexpr int delayed = Sections / 2;
+    constexpr int direct = Sections - delayed;
+    Vector alpha[Sections], memory[Sections];
+    loadLanes<Sections> (lanes, coefficients, alpha, memory);
+
+    auto delay = lanesOf (lanes.delayA[0], lanes.delayA[1], lanes.delayB[0], lanes.delayB[1]);
+    const auto half = everyLane (0.5f);
+    float values[4];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto even = lanesOf (inA[0][2 * i], stereo ? inA[1][2 * i] : 0.0f, inB[0][2 * i], stereo ? inB[1][2 * i] : 0.0f);
+        const auto odd = lanesOf (inA[0][2 * i + 1], stereo ? inA[1][2 * i + 1] : 0.0f, inB[0][2 * i + 1], stereo ? inB[1][2 * i + 1] : 0.0f);
+        const auto directOut = allpassChain<direct> (alpha, memory, even);
+        const auto delayedOut = allpassChain<delayed> (alpha + direct, memory + direct, odd);
+
+        store (multiply (add (delay, directOut), half), values);
+        delay = delayedOut;
+        outA[0][i] = values[0];
+        outB[0][i] = values[2];
+
+        if constexpr (stereo)
+        {
+            outA[1][i] = values[1];
+            outB[1][i] = values[3];
+        }
+    }
+
+    storeLanes<Sections> (lanes, memory, stereo ? 2 : 1);
+    store (delay, values);
+
+    for (int c = 0; c < (stereo ? 2 : 1); ++c)
+    {
+        lanes.delayA[c] = values[c];
+        lanes.delayB[c] = values[2 + c];
+    }
+}
+
 template <typename Function>
 void withSectionCount (int sections, Function&& function) noexcept
 {
@@ -252,6 +413,78 @@ void QLXHalfBandOversampler::down (float* const* channels, int numChannels, int 
 
     for (auto& m : downMemory)
         flushTiny (m, numDown);
+}
+
+void QLXHalfBandOversampler::upTogether (QLXHalfBandOversampler& a, const float* const* aChannels, QLXHalfBandOversampler& b,
+                                         const float* const* bChannels, int numChannels, int numSamples) noexcept
+{
+    numChannels = jmin (numChannels, maximumChannels);
+
+    if constexpr (! fourLanes)
+    {
+        a.up (aChannels, numChannels, numSamples);
+        b.up (bChannels, numChannels, numSamples);
+    }
+    else
+    {
+        jassert (a.numUp == b.numUp && 2 * numSamples <= a.upsampled.getNumSamples() && 2 * numSamples <= b.upsampled.getNumSamples());
+
+        if (numChannels <= 0 || numSamples <= 0)
+            return;
+
+        float* outA[maximumChannels] = { a.upsampled.getWritePointer (0), a.upsampled.getWritePointer (1) };
+        float* outB[maximumChannels] = { b.upsampled.getWritePointer (0), b.upsampled.getWritePointer (1) };
+        const Lanes lanes { a.upMemory, b.upMemory, a.downDelay, b.downDelay };
+
+        withSectionCount (a.numUp, [&] (auto sections)
+                          {
+                              constexpr int count = decltype (sections)::value;
+
+                              if (numChannels == 2)
+                                  upFour<count, true> (a.upCoefficients.data(), lanes, aChannels, bChannels, outA, outB, numSamples);
+                              else
+                                  upFour<count, false> (a.upCoefficients.data(), lanes, aChannels, bChannels, outA, outB, numSamples); });
+
+        for (auto* memory : { a.upMemory, b.upMemory })
+            for (int c = 0; c < maximumChannels; ++c)
+                flushTiny (memory[c], a.numUp);
+    }
+}
+
+void QLXHalfBandOversampler::downTogether (QLXHalfBandOversampler& a, float* const* aChannels, QLXHalfBandOversampler& b,
+                                           float* const* bChannels, int numChannels, int numSamples) noexcept
+{
+    numChannels = jmin (numChannels, maximumChannels);
+
+    if constexpr (! fourLanes)
+    {
+        a.down (aChannels, numChannels, numSamples);
+        b.down (bChannels, numChannels, numSamples);
+    }
+    else
+    {
+        jassert (a.numDown == b.numDown && 2 * numSamples <= a.upsampled.getNumSamples() && 2 * numSamples <= b.upsampled.getNumSamples());
+
+        if (numChannels <= 0 || numSamples <= 0)
+            return;
+
+        const float* inA[maximumChannels] = { a.upsampled.getReadPointer (0), a.upsampled.getReadPointer (1) };
+        const float* inB[maximumChannels] = { b.upsampled.getReadPointer (0), b.upsampled.getReadPointer (1) };
+        const Lanes lanes { a.downMemory, b.downMemory, a.downDelay, b.downDelay };
+
+        withSectionCount (a.numDown, [&] (auto sections)
+                          {
+                              constexpr int count = decltype (sections)::value;
+
+                              if (numChannels == 2)
+                                  downFour<count, true> (a.downCoefficients.data(), lanes, inA, inB, aChannels, bChannels, numSamples);
+                              else
+                                  downFour<count, false> (a.downCoefficients.data(), lanes, inA, inB, aChannels, bChannels, numSamples); });
+
+        for (auto* memory : { a.downMemory, b.downMemory })
+            for (int c = 0; c < maximumChannels; ++c)
+                flushTiny (memory[c], a.numDown);
+    }
 }
 
 } // namespace juce

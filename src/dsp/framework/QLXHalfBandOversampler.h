@@ -39,6 +39,17 @@ public:
     /** Down-samples the internal buffer back into channels[c][0..numSamples). */
     void down (float* const* channels, int numChannels, int numSamples) noexcept;
 
+    /** up() for two oversamplers at once, each with its own channels (a wet
+        path and the dry copy that must match it): the four channels run side
+        by side in one vector register. Each gets exactly what its own up()
+        would give it. */
+    static void upTogether (QLXHalfBandOversampler& a, const float* const* aChannels, QLXHalfBandOversampler& b,
+                            const float* const* bChannels, int numChannels, int numSamples) noexcept;
+
+    /** down() for two oversamplers at once, as upTogether(). */
+    static void downTogether (QLXHalfBandOversampler& a, float* const* aChannels, QLXHalfBandOversampler& b, float* const* bChannels,
+                              int numChannels, int numSamples) noexcept;
+
     float* getUpsampledChannel (int channel) noexcept { return upsampled.getWritePointer (channel); }
 
     /** Delay of the way up and back down at low frequencies, in host samples. */

@@ -55,6 +55,38 @@ public:
             wet.down (chunk, chunkChannels, n); });
     }
 
+    /** processWet() on wetChannels and alignDry() on dryChannels in one go:
+        the two paths share each pass up and down, side by side in one vector
+        register. Each gets exactly what the separate calls would give it. */
+    template <typename Work>
+    void processWetAndAlignDry (float** wetChannels, float** dryChannels, int numSamples, int numChannels, Work&& work) noexcept
+    {
+        numChannels = jmin (numChannels, maximumChannels);
+
+        if (! isPrepared() || numChannels <= 0)
+            return;
+
+        for (int start = 0; start < numSamples; start += preparedBlockSize)
+        {
+            const auto n = jmin (preparedBlockSize, numSamples - start);
+            float* wetChunk[maximumChannels] = {};
+            float* dryChunk[maximumChannels] = {};
+            float* up[maximumChannels] = {};
+
+            for (int c = 0; c < numChannels; ++c)
+            {
+                wetChunk[c] = wetChannels[c] + start;
+                dryChunk[c] = dryChannels[c] + start;
+                up[c] = wet.getUpsampledChannel (c);
+            }
+
+            QLXHalfBandOversampler::upTogether (wet, wetChunk, dry, dryChunk, numChannels, n);
+            dsp::AudioBlock<float> upsampled (up, (size_t) numChannels, (size_t) (2 * n));
+            work (upsampled);
+            QLXHalfBandOversampler::downTogether (wet, wetChunk, dry, dryChunk, numChannels, n);
+        }
+    }
+
     /** Up and straight back down: the wet path's delay and filtering, no work. */
     void alignDry (float** channels, int numSamples, int numChannels) noexcept;
 

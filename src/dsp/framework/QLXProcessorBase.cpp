@@ -41,6 +41,12 @@ void QLXProcessorBase::alignDry (const float**, float**, int, int, int)
 {
 }
 
+void QLXProcessorBase::processAndAlignDry (const float** input, float** output, float** dry, int numSamples, int numChannels)
+{
+    process (input, output, numSamples, numChannels, numChannels);
+    alignDry (const_cast<const float**> (dry), dry, numSamples, numChannels, numChannels);
+}
+
 void QLXProcessorBase::processSample (float&, int)
 {
 }

@@ -27,6 +27,10 @@ public:
     virtual void setTempo (double bpm);
     virtual void setActive (bool shouldBeActive);
     virtual void alignDry (const float** input, float** output, int numSamples, int numInputChannels, int numChannels);
+
+    /** process() on output, then alignDry() on dry (in place). A module whose
+        two paths share work overrides it to do both in one go. */
+    virtual void processAndAlignDry (const float** input, float** output, float** dry, int numSamples, int numChannels);
     virtual void hook() {}
     virtual void processSample (float& sample, int channel);
     virtual void processInPlace (float** channels, int numSamples, int numInputChannels, int numChannels);

@@ -17,6 +17,12 @@ void RavlokClipProcessor::process (const float** input, float** output, int numS
         clipper.process (input, output, numSamples, numInputChannels, numChannels);
 }
 
+void RavlokClipProcessor::processAndAlignDry (const float** input, float** output, float** dry, int numSamples, int numChannels)
+{
+    if (clipper.isActive())
+        clipper.processAndAlignDry (input, output, dry, numSamples, numChannels);
+}
+
 void RavlokClipProcessor::alignDry (const float** input, float** output, int numSamples, int numInputChannels, int numChannels)
 {
     if (clipper.isActive())

@@ -14,6 +14,7 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void reset() override;
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
+    void processAndAlignDry (const float** input, float** output, float** dry, int numSamples, int numChannels) override;
     void alignDry (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
 
     /** Clip amount in percent with the Magnitude already applied (0..100):

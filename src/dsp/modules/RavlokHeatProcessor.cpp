@@ -78,44 +78,52 @@ float RavlokHeatProcessor::flameCurve (float x, float gain) noexcept
     return u > 0.0f ? 1.0f - std::exp (-u) : std::exp (u) - 1.0f;
 }
 
-void RavlokHeatProcessor::process (const float**, float** output, int numSamples, int, int numChannels)
+RavlokHeatProcessor::Curve RavlokHeatProcessor::curveForThisBlock() const noexcept
 {
     // One consistent set of settings per block.
-    const auto currentMode = getMode();
-    const auto blazeAmount = getAmount();
-    const auto gain = getDrive();
-    const auto pyroGain = getPyroDrive();
+    return { getMode(), getAmount(), getDrive(), getPyroDrive(), &shaper };
+}
 
-    oversampling.processWet (output, numSamples, numChannels, [&] (juce::dsp::AudioBlock<float>& upsampled)
-                             {
-        const auto upsampledLength = (int) upsampled.getNumSamples();
+void RavlokHeatProcessor::Curve::operator() (juce::dsp::AudioBlock<float>& upsampled) const noexcept
+{
+    const auto upsampledLength = (int) upsampled.getNumSamples();
 
-        for (size_t c = 0; c < upsampled.getNumChannels(); ++c)
+    for (size_t c = 0; c < upsampled.getNumChannels(); ++c)
+    {
+        auto* samples = upsampled.getChannelPointer (c);
+
+        switch (mode)
         {
-            auto* samples = upsampled.getChannelPointer (c);
+            case blaze:
+                for (int i = 0; i < upsampledLength; ++i)
+                    samples[i] = blazeCurve (samples[i], blazeAmount);
+                break;
+            case demon:
+                for (int i = 0; i < upsampledLength; ++i)
+                    samples[i] = demonCurve (samples[i], gain);
+                break;
+            case flame:
+                for (int i = 0; i < upsampledLength; ++i)
+                    samples[i] = flameCurve (samples[i], gain);
+                break;
+            case pyro:
+                for (int i = 0; i < upsampledLength; ++i)
+                    samples[i] = shaper->processValue (pyroGain * samples[i]);
+                break;
+            default:
+                break;
+        }
+    }
+}
 
-            switch (currentMode)
-            {
-                case blaze:
-                    for (int i = 0; i < upsampledLength; ++i)
-                        samples[i] = blazeCurve (samples[i], blazeAmount);
-                    break;
-                case demon:
-                    for (int i = 0; i < upsampledLength; ++i)
-                        samples[i] = demonCurve (samples[i], gain);
-                    break;
-                case flame:
-                    for (int i = 0; i < upsampledLength; ++i)
-                        samples[i] = flameCurve (samples[i], gain);
-                    break;
-                case pyro:
-                    for (int i = 0; i < upsampledLength; ++i)
-                        samples[i] = shaper.processValue (pyroGain * samples[i]);
-                    break;
-                default:
-                    break;
-            }
-        } });
+void RavlokHeatProcessor::process (const float**, float** output, int numSamples, int, int numChannels)
+{
+    oversampling.processWet (output, numSamples, numChannels, curveForThisBlock());
+}
+
+void RavlokHeatProcessor::processAndAlignDry (const float**, float** output, float** dry, int numSamples, int numChannels)
+{
+    oversampling.processWetAndAlignDry (output, dry, numSamples, numChannels, curveForThisBlock());
 }
 
 void RavlokHeatProcessor::alignDry (const float**, float** output, int numSamples, int, int numChannels)

@@ -26,6 +26,9 @@ public:
     void reset() override;
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
 
+    /** process() and alignDry() sharing each pass up and down. */
+    void processAndAlignDry (const float** input, float** output, float** dry, int numSamples, int numChannels) override;
+
     /** Gives the dry copy the oversamplers' delay and filtering, without the curve. */
     void alignDry (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
 
@@ -50,6 +53,18 @@ public:
     static float flameCurve (float x, float gain) noexcept;
 
 private:
+    // The curve with one block's settings, applied at twice the rate.
+    struct Curve
+    {
+        int mode;
+        float blazeAmount, gain, pyroGain;
+        const juce::QLXParametricTanhProcessor* shaper;
+
+        void operator() (juce::dsp::AudioBlock<float>& upsampled) const noexcept;
+    };
+
+    Curve curveForThisBlock() const noexcept;
+
     std::atomic<int> mode { blaze };
     std::atomic<float> amount { 0.0f };
     std::atomic<float> drive { 1.0f };

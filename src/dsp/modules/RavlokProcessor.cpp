@@ -180,15 +180,15 @@ void RavlokProcessor::runModule (juce::QLXProcessorBase& module, juce::QLXSwitch
         for (int c = 0; c < numChannels; ++c)
             fadeInput.copyFrom (c, 0, output[c], numSamples);
 
-    module.process (input, output, numSamples, numChannels, numChannels);
-
-    if (fading)
-        fade.apply (fadeInput.getArrayOfReadPointers(), output, numChannels, numSamples);
-
     // Modules that delay or filter the wet path do the same to the dry copy,
     // so the final mix stays time-aligned.
     if (alignsDry && module.isActive())
-        module.alignDry (const_cast<const float**> (dryChannels), dryChannels, numSamples, numChannels, numChannels);
+        module.processAndAlignDry (input, output, dryChannels, numSamples, numChannels);
+    else
+        module.process (input, output, numSamples, numChannels, numChannels);
+
+    if (fading)
+        fade.apply (fadeInput.getArrayOfReadPointers(), output, numChannels, numSamples);
 }
 
 void RavlokProcessor::setInputGainDecibels (float decibels) noexcept { inputGain.setTargetValue (decibelsToGain (decibels)); }
