@@ -1,4 +1,5 @@
 #include "QLXHalfBandOversampler.h"
+#include "QLXTouchBuffer.h"
 
 #if JUCE_USE_SSE_INTRINSICS
 #include <xmmintrin.h>
@@ -371,7 +372,7 @@ void QLXHalfBandOversampler::prepare (int maximumBlockSize)
 {
     jassert (maximumBlockSize > 0);
     upsampled.setSize (maximumChannels, 2 * jmax (1, maximumBlockSize));
-    upsampled.clear();
+    touchEverySample (upsampled);
     reset();
 }
 

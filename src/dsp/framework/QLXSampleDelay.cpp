@@ -1,4 +1,5 @@
 #include "QLXSampleDelay.h"
+#include "QLXTouchBuffer.h"
 
 namespace juce
 {
@@ -8,6 +9,7 @@ void QLXSampleDelay::prepare (int maximumDelaySamples, int maximumBlockSize)
     maximumDelay = jmax (0, maximumDelaySamples);
     length = maximumDelay + jmax (1, maximumBlockSize);
     ring.setSize (maximumChannels, length);
+    touchEverySample (ring);
     reset();
 }
 

@@ -1,4 +1,5 @@
 #include "GrumvaldSpecialProcessor.h"
+#include "../framework/QLXTouchBuffer.h"
 
 namespace QLX
 {
@@ -39,6 +40,8 @@ void GrumvaldSpecialProcessor::prepare (const juce::dsp::ProcessSpec& spec)
     QLXProcessorBase::prepare (spec);
     lowBand.setSize (1, juce::jmax (1, maximumBlockSize));
     highBand.setSize (1, juce::jmax (1, maximumBlockSize));
+    juce::touchEverySample (lowBand);
+    juce::touchEverySample (highBand);
     design();
 }
 

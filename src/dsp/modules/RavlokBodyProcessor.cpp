@@ -1,4 +1,5 @@
 #include "RavlokBodyProcessor.h"
+#include "../framework/QLXTouchBuffer.h"
 
 #include <cmath>
 #include <cstdint>
@@ -106,7 +107,7 @@ void RavlokBodyProcessor::prepare (const juce::dsp::ProcessSpec& spec)
     biasSmoother.prepare (sampleRate, getBias());
     engageFade.prepare (sampleRate, isEngaged());
     fadeInput.setSize (2, juce::jmax (1, maximumBlockSize));
-    fadeInput.clear();
+    juce::touchEverySample (fadeInput);
 }
 
 void RavlokBodyProcessor::reset()

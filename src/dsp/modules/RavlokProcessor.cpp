@@ -1,4 +1,5 @@
 #include "RavlokProcessor.h"
+#include "../framework/QLXTouchBuffer.h"
 
 RavlokProcessor::RavlokProcessor() = default;
 
@@ -33,9 +34,8 @@ void RavlokProcessor::prepare (const juce::dsp::ProcessSpec& spec)
     fadeInput.setSize (2, maximumBlockSize);
 
     // Touch every page now rather than in the first blocks.
-    snapshot.clear();
-    dry.clear();
-    fadeInput.clear();
+    for (auto* buffer : { &snapshot, &dry, &fadeInput })
+        juce::touchEverySample (*buffer);
 }
 
 void RavlokProcessor::reset()

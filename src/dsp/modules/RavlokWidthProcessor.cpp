@@ -1,4 +1,5 @@
 #include "RavlokWidthProcessor.h"
+#include "../framework/QLXTouchBuffer.h"
 
 #include "../framework/QLXDesignLimits.h"
 
@@ -18,6 +19,7 @@ void RavlokWidthProcessor::prepare (const juce::dsp::ProcessSpec& spec)
     designCrossover();
 
     lowBand.setSize (2, juce::jmax (1, maximumBlockSize));
+    juce::touchEverySample (lowBand);
 }
 
 void RavlokWidthProcessor::reset()

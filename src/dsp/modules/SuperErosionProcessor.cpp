@@ -1,4 +1,5 @@
 #include "SuperErosionProcessor.h"
+#include "../framework/QLXTouchBuffer.h"
 
 namespace QLX
 {
@@ -58,6 +59,8 @@ void SuperErosionProcessor::buildRings()
     ringLength = ringLengthFor (sampleRate);
     wetRing.setSize (2, ringLength);
     dryRing.setSize (2, ringLength);
+    juce::touchEverySample (wetRing);
+    juce::touchEverySample (dryRing);
     reset();
 }
 

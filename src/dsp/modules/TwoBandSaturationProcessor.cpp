@@ -1,4 +1,5 @@
 #include "TwoBandSaturationProcessor.h"
+#include "../framework/QLXTouchBuffer.h"
 
 namespace QLX
 {
@@ -12,6 +13,7 @@ void TwoBandSaturationProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 {
     QLXProcessorBase::prepare (spec);
     lowBand.setSize (1, juce::jmax (1, maximumBlockSize));
+    juce::touchEverySample (lowBand);
     designLowPass();
 }
 
