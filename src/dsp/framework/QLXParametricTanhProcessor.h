@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QLXProcessorBase.h"
+#include "QLXTanh.h"
 
 namespace juce
 {
@@ -32,13 +33,17 @@ public:
     float processValue (float u) const noexcept
     {
         if (u > upperThreshold)
-            return upperTanh - ((upperTanh * upperTanh - 1.0f) / upperKnee) * std::tanh (upperKnee * u - upperThreshold);
+            return upperTanh - ((upperTanh * upperTanh - 1.0f) / upperKnee) * QLXTanh::tanhf (upperKnee * u - upperThreshold);
 
         if (u < -lowerThreshold)
-            return -lowerTanh - ((lowerTanh * lowerTanh - 1.0f) / lowerKnee) * std::tanh (lowerKnee * u + lowerThreshold);
+            return -lowerTanh - ((lowerTanh * lowerTanh - 1.0f) / lowerKnee) * QLXTanh::tanhf (lowerKnee * u + lowerThreshold);
 
-        return std::tanh (u);
+        return QLXTanh::tanhf (u);
     }
+
+    /** data[i] = processValue (gain * data[i]) for a block: the same samples,
+        four at a time where the processor allows. */
+    void processBlock (float* data, int numSamples, float gain) const noexcept;
 
     void processSample (float& sample, int channel) override;
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
@@ -47,7 +52,7 @@ private:
     float upperThreshold = 0.1f, lowerThreshold = 0.1f, upperKnee = 1.0f, lowerKnee = 1.0f;
 
     // tanh of the thresholds, kept in step by setShape().
-    float upperTanh = std::tanh (0.1f), lowerTanh = std::tanh (0.1f);
+    float upperTanh = QLXTanh::tanhf (0.1f), lowerTanh = QLXTanh::tanhf (0.1f);
 };
 
 } // namespace juce

@@ -107,8 +107,7 @@ void RavlokHeatProcessor::Curve::operator() (juce::dsp::AudioBlock<float>& upsam
                     samples[i] = flameCurve (samples[i], gain);
                 break;
             case pyro:
-                for (int i = 0; i < upsampledLength; ++i)
-                    samples[i] = shaper->processValue (pyroGain * samples[i]);
+                shaper->processBlock (samples, upsampledLength, pyroGain);
                 break;
             default:
                 break;
