@@ -88,7 +88,7 @@ void ClassicClipProcessor::clipBlock (float** output, float** dry, int numSample
             else if (currentMode == soft)
             {
                 for (int i = 0; i < upsampledLength; ++i)
-                    samples[i] = softCurve (samples[i]);
+                    samples[i] = fastTanh (samples[i]);
             }
         }
     };

@@ -63,7 +63,6 @@ private:
     std::atomic<float> gainTarget { 1.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> gain { 1.0f };
     juce::QLXOversampledStage oversampling;
-    float (*softCurve) (float) noexcept = &fastTanh;
 };
 
 } // namespace QLX
