@@ -145,7 +145,14 @@ void SuperErosionProcessor::alignDry (const float**, float** output, int numSamp
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto pos = std::fmod ((float) dryWriteIndex - delay + length - 1.0f, length);
+        // As in process(): within two ring lengths the subtraction is fmod, exactly.
+        auto pos = (float) dryWriteIndex - delay + length - 1.0f;
+
+        if (pos >= length && pos < 2.0f * length)
+            pos -= length;
+        else if (! (pos >= 0.0f && pos < length))
+            pos = std::fmod (pos, length);
+
         const auto index = juce::jlimit (0, ringLength - 1, (int) std::floor (pos));
 
         for (int c = 0; c < channels; ++c)
