@@ -62,13 +62,20 @@ void FilmstripComponent::paint (juce::Graphics& g)
     look.drawFrame (g, frame, getLocalBounds().toFloat());
 }
 
-void FilmstripComponent::repaintIfDirty()
+bool FilmstripComponent::repaintIfDirty()
 {
-    if (dirty)
-    {
-        dirty = false;
-        repaint();
-    }
+    if (! dirty)
+        return false;
+
+    dirty = false;
+    const auto frame = getCurrentFrame();
+
+    if (frame == repaintedFrame)
+        return false;
+
+    repaintedFrame = frame;
+    repaint();
+    return true;
 }
 
 void FilmstripComponent::timerCallback()

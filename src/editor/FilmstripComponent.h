@@ -23,10 +23,12 @@ public:
     void startRepaintTimer (int intervalMs) { startTimer (intervalMs); }
     bool isDirty() const noexcept { return dirty; }
 
-    /** Repaints once if the value moved since the last repaint. An owner with
-        a tick of its own calls this instead of starting the repaint timer:
-        every timer wakes the message thread on its own. */
-    void repaintIfDirty();
+    /** Repaints once if the value moved to another frame since the last
+        repaint, and says whether it did: a value that moves within one frame
+        would paint the same picture again. An owner with a tick of its own
+        calls this instead of starting the repaint timer: every timer wakes
+        the message thread on its own. */
+    bool repaintIfDirty();
 
     /** The frame that paint would draw, or -1 when the look has no frames. */
     int getCurrentFrame();
@@ -38,6 +40,7 @@ private:
 
     float value = 0.0f;
     bool dirty = false;
+    int repaintedFrame = -2; // the frame the last repaint was for
     bool smoothing = false;
     float riseCoefficient = 0.0f, fallCoefficient = 0.0f;
 

@@ -228,6 +228,32 @@ TEST (FilmstripComponent, SmoothingRisesFastAndFallsSlowly)
     EXPECT_TRUE (falling.isDirty());
 }
 
+// The lava pulses on every tick; a picture is painted again only when the
+// value reaches another frame of the strip.
+TEST (FilmstripComponent, RepaintsOnlyWhenTheFrameChanges)
+{
+    auto* loader = juce::QLXImageLoader::getInstance();
+    if (loader->getImage (RavlokImages::lavaAnimationName).isNull())
+        RavlokImages::registerFilmstrips (*loader);
+
+    juce::QLXLookAndFeel look (RavlokImages::lavaAnimationName, 31, false);
+    QLX::FilmstripComponent lava;
+    lava.setLookAndFeel (&look);
+
+    lava.setValue (0.5f);
+    EXPECT_TRUE (lava.repaintIfDirty());
+    EXPECT_FALSE (lava.repaintIfDirty()) << "nothing moved";
+
+    lava.setValue (0.501f);
+    EXPECT_EQ (lava.getCurrentFrame(), 15);
+    EXPECT_FALSE (lava.repaintIfDirty()) << "moved within frame 15";
+
+    lava.setValue (0.6f);
+    EXPECT_TRUE (lava.repaintIfDirty());
+
+    lava.setLookAndFeel (nullptr);
+}
+
 TEST (FilmstripComponent, ShowsTheFrameOfItsValueAndNothingWithoutAStrip)
 {
     auto* loader = juce::QLXImageLoader::getInstance();
