@@ -71,7 +71,8 @@ double QLXStereoizerProcessor::sideFromSum (double sum, bool stereo) noexcept
 {
     const auto delayed = sumDelay[(size_t) sumDelayIndex];
     sumDelay[(size_t) sumDelayIndex] = sum;
-    sumDelayIndex = (sumDelayIndex + 1) % sumDelayLength;
+    if (++sumDelayIndex >= sumDelayLength)
+        sumDelayIndex = 0;
 
     auto d = delayed * sumGain;
     if (stereo)

@@ -69,17 +69,16 @@ void TransientShaperModelAProcessor::follow (const float* samples, int numSample
     }
 }
 
-void TransientShaperModelAProcessor::process (const float**, float** output, int numSamples, int, int numChannels)
+namespace
 {
-    if (numChannels < 1 || numSamples <= 0)
-        return;
+// One shaper's state for a block, in locals so that the compiler keeps it in
+// registers (the samples could alias the members).
+struct ShaperPass
+{
+    float fast, slow, attack, sustain, mix, fastEnvelope, slowEnvelope;
 
-    const auto attack = getAttackAmount();
-    auto* samples = output[0];
-
-    for (int i = 0; i < numSamples; ++i)
+    float step (float x) noexcept
     {
-        const auto x = samples[i];
         const auto level = std::abs (x);
 
         fastEnvelope = fast * fastEnvelope + level * (1.0f - fast) * 2.0f;
@@ -92,10 +91,44 @@ void TransientShaperModelAProcessor::process (const float**, float** output, int
         if (difference > 0.0f)
             attackGain = 1.0f + difference * attack;
         else
-            sustainGain = 1.0f - difference * sustainAmount;
+            sustainGain = 1.0f - difference * sustain;
 
-        samples[i] = (1.0f - mix) * x + attackGain * x * sustainGain * mix;
+        return (1.0f - mix) * x + attackGain * x * sustainGain * mix;
     }
+};
+} // namespace
+
+void TransientShaperModelAProcessor::process (const float**, float** output, int numSamples, int, int numChannels)
+{
+    if (numChannels < 1 || numSamples <= 0)
+        return;
+
+    ShaperPass pass { fast, slow, getAttackAmount(), sustainAmount, mix, fastEnvelope, slowEnvelope };
+    auto* samples = output[0];
+
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = pass.step (samples[i]);
+
+    fastEnvelope = pass.fastEnvelope;
+    slowEnvelope = pass.slowEnvelope;
+}
+
+void TransientShaperModelAProcessor::processPair (TransientShaperModelAProcessor& left, TransientShaperModelAProcessor& right,
+                                                  float* leftSamples, float* rightSamples, int numSamples) noexcept
+{
+    ShaperPass l { left.fast, left.slow, left.getAttackAmount(), left.sustainAmount, left.mix, left.fastEnvelope, left.slowEnvelope };
+    ShaperPass r { right.fast, right.slow, right.getAttackAmount(), right.sustainAmount, right.mix, right.fastEnvelope, right.slowEnvelope };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        leftSamples[i] = l.step (leftSamples[i]);
+        rightSamples[i] = r.step (rightSamples[i]);
+    }
+
+    left.fastEnvelope = l.fastEnvelope;
+    left.slowEnvelope = l.slowEnvelope;
+    right.fastEnvelope = r.fastEnvelope;
+    right.slowEnvelope = r.slowEnvelope;
 }
 
 } // namespace QLX

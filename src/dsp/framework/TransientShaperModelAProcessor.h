@@ -30,6 +30,10 @@ public:
         shaper comes in on a running signal without taking it for a new hit. */
     void follow (const float* samples, int numSamples) noexcept;
 
+    /** process() for two shapers, one per channel, in one pass. */
+    static void processPair (TransientShaperModelAProcessor& left, TransientShaperModelAProcessor& right, float* leftSamples,
+                             float* rightSamples, int numSamples) noexcept;
+
     /** follow() for two shapers, one per channel, in one pass. */
     static void followPair (TransientShaperModelAProcessor& left, TransientShaperModelAProcessor& right, const float* leftSamples,
                             const float* rightSamples, int numSamples) noexcept;

@@ -16,6 +16,12 @@ void RavlokPunchProcessor::reset()
 
 void RavlokPunchProcessor::process (const float** input, float** output, int numSamples, int, int numChannels)
 {
+    if (numChannels >= 2 && shaper[0].isActive() && shaper[1].isActive())
+    {
+        QLX::TransientShaperModelAProcessor::processPair (shaper[0], shaper[1], output[0], output[1], numSamples);
+        return;
+    }
+
     for (int c = 0; c < juce::jmin (numChannels, (int) shaper.size()); ++c)
         if (shaper[(size_t) c].isActive())
             shaper[(size_t) c].process (input + c, output + c, numSamples, 1, 1);
