@@ -29,12 +29,21 @@ inline std::int32_t bitsOf (float x)
     std::memcpy (&i, &x, 4);
     return i;
 }
+
 inline float floatOf (std::int32_t i)
 {
     float x;
     std::memcpy (&x, &i, 4);
     return x;
 }
+
+/** y with k added to its exponent field (two's complement, without the
+    undefined shift of a negative number). */
+inline float withExponentAdded (float y, std::int32_t k)
+{
+    return floatOf ((std::int32_t) ((std::uint32_t) bitsOf (y) + ((std::uint32_t) k << 23)));
+}
+
 /** e^x - 1. */
 inline float expm1f (float x)
 {
@@ -114,21 +123,21 @@ inline float expm1f (float x)
     if (k <= -2 || k > 56)
     {
         y = one - (e - x);
-        y = floatOf (bitsOf (y) + (k << 23));
+        y = withExponentAdded (y, k);
         return y - one;
     }
     if (k < 23)
     {
         t = floatOf (0x3f800000 - (0x1000000 >> k));
         y = t - (e - x);
-        y = floatOf (bitsOf (y) + (k << 23));
+        y = withExponentAdded (y, k);
     }
     else
     {
-        t = floatOf ((0x7f - k) << 23);
+        t = floatOf ((std::int32_t) ((std::uint32_t) (0x7f - k) << 23));
         y = x - (e + t);
         y += one;
-        y = floatOf (bitsOf (y) + (k << 23));
+        y = withExponentAdded (y, k);
     }
     return y;
 }
