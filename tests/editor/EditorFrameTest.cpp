@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace juce
 {
@@ -547,4 +551,115 @@ TEST_F (EditorFixture, HelpMenuTicksTheAnimationSwitch)
     ASSERT_TRUE (after.has_value());
     EXPECT_TRUE (after->isTicked);
     EXPECT_TRUE ((bool) e.getSettings().getChildWithName ("gui").getProperty ("enable_animation"));
+}
+
+namespace
+{
+/** Sits where the OpenGL context's image cache sits in the plug-in: on the
+    editor, where it hears every region a child asks to repaint, in the
+    editor's coordinates. A repaint of the editor itself shows as its whole
+    area. */
+struct RepaintRecorder : juce::CachedComponentImage
+{
+    explicit RepaintRecorder (juce::Rectangle<int> editorArea) :
+        whole (editorArea) {}
+
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        regions.push_back (whole);
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        regions.push_back (area);
+        return true;
+    }
+    void releaseResources() override {}
+
+    juce::Rectangle<int> whole;
+    std::vector<juce::Rectangle<int>> regions;
+};
+
+struct AnimatedPicture
+{
+    const char* name;
+    juce::Rectangle<int> bounds;
+};
+
+/** Names the animated picture whose area holds the region, or returns nullptr. */
+const char* pictureHolding (const std::vector<AnimatedPicture>& pictures, juce::Rectangle<int> region)
+{
+    for (const auto& p : pictures)
+        if (p.bounds.contains (region))
+            return p.name;
+    return nullptr;
+}
+} // namespace
+
+TEST_F (EditorFixture, TicksRepaintOnlyTheAnimatedPicturesThatChanged)
+{
+    auto& e = open();
+    e.setVisible (true);
+    processor.prepareToPlay (44100.0, 512);
+
+    auto inEditor = [&e] (juce::Component& c)
+    { return e.getLocalArea (&c, c.getLocalBounds()); };
+    const std::vector<AnimatedPicture> lavaOnly { { "lava", inEditor (e.getLava()) } };
+    const std::vector<AnimatedPicture> animated { { "lava", inEditor (e.getLava()) },
+                                                  { "glow", inEditor (e.getGlow()) },
+                                                  { "input meter", inEditor (e.getInputMeter()) },
+                                                  { "output meter", inEditor (e.getOutputMeter()) } };
+    for (const auto& p : animated)
+        ASSERT_LT (p.bounds.getWidth() * p.bounds.getHeight(), e.getWidth() * e.getHeight() / 2) << p.name;
+
+    auto* recorder = new RepaintRecorder (e.getLocalBounds());
+    e.setCachedComponentImage (recorder);
+
+    // The first ticks may lay out the welcome card; what matters is the steady state.
+    for (int i = 0; i < 3; ++i)
+        e.editorTimerTick();
+
+    constexpr int ticks = 60;
+    auto tickAndRecord = [&] (const std::function<void()>& beforeEachTick)
+    {
+        recorder->regions.clear();
+        for (int i = 0; i < ticks; ++i)
+        {
+            beforeEachTick();
+            e.editorTimerTick();
+        }
+        return recorder->regions;
+    };
+
+    // Silence, the animation off: a still picture asks for nothing at all.
+    ASSERT_FALSE (e.isAnimationEnabled());
+    const auto still = tickAndRecord ([] {});
+    EXPECT_TRUE (still.empty()) << still.size() << " regions, first " << still.front().toString();
+
+    // Silence, the animation on: only the lava pulses, one region a tick at
+    // most; the glow keeps its step, the meters their frame.
+    e.setAnimationEnabled (true);
+    e.editorTimerTick();
+    const auto pulsing = tickAndRecord ([] {});
+    EXPECT_GT (pulsing.size(), 0u);
+    EXPECT_LE (pulsing.size(), (size_t) ticks);
+    for (const auto& r : pulsing)
+        EXPECT_NE (pictureHolding (lavaOnly, r), nullptr) << "silence repainted " << r.toString();
+
+    // Sound: the meters and the glow move too, each repainting its own area only.
+    auto tone = TestSignals::sine (2, 512, 200.0, 44100.0, 0.5f);
+    const auto playing = tickAndRecord ([&]
+                                        { TestSignals::processInBlocks (processor, tone, 512); });
+    std::set<std::string> seen;
+    for (const auto& r : playing)
+    {
+        const auto* name = pictureHolding (animated, r);
+        EXPECT_NE (name, nullptr) << "sound repainted " << r.toString();
+        if (name != nullptr)
+            seen.insert (name);
+    }
+    EXPECT_EQ (seen, (std::set<std::string> { "glow", "input meter", "lava", "output meter" }));
+
+    e.setCachedComponentImage (nullptr);
 }
