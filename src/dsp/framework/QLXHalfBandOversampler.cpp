@@ -1,4 +1,5 @@
 #include "QLXHalfBandOversampler.h"
+#include "QLXSectionCount.h"
 #include "QLXTouchBuffer.h"
 
 #if JUCE_USE_SSE_INTRINSICS
@@ -7,6 +8,8 @@
 
 namespace juce
 {
+
+static_assert (QLXHalfBandOversampler::maximumSections <= maximumUnrolledSections);
 
 namespace
 {
@@ -318,41 +321,6 @@ void downFour (const float* coefficients, const Lanes& lanes, const float* const
     {
         lanes.delayA[c] = values[c];
         lanes.delayB[c] = values[2 + c];
-    }
-}
-
-template <typename Function>
-void withSectionCount (int sections, Function&& function) noexcept
-{
-    switch (sections)
-    {
-        case 1:
-            function (std::integral_constant<int, 1>());
-            break;
-        case 2:
-            function (std::integral_constant<int, 2>());
-            break;
-        case 3:
-            function (std::integral_constant<int, 3>());
-            break;
-        case 4:
-            function (std::integral_constant<int, 4>());
-            break;
-        case 5:
-            function (std::integral_constant<int, 5>());
-            break;
-        case 6:
-            function (std::integral_constant<int, 6>());
-            break;
-        case 7:
-            function (std::integral_constant<int, 7>());
-            break;
-        case 8:
-            function (std::integral_constant<int, 8>());
-            break;
-        default:
-            jassertfalse;
-            break;
     }
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "QLXStereoFilterProcessor.h"
+#include "QLXSectionCount.h"
 
 namespace juce
 {
@@ -47,7 +48,7 @@ void QLXStereoFilterProcessor::process (const float**, float** output, int numSa
 
 namespace
 {
-constexpr int maximumCascade = 8;
+constexpr int maximumCascade = maximumUnrolledSections;
 
 struct Cascade
 {
@@ -166,33 +167,8 @@ void QLXStereoFilterProcessor::processCascade (QLXStereoFilterProcessor* const* 
     auto* left = channels[0];
     auto* right = numChannels > 1 ? channels[1] : nullptr;
 
-    switch (n)
-    {
-        case 1:
-            runCascade<1> (cascade, left, right, numSamples);
-            break;
-        case 2:
-            runCascade<2> (cascade, left, right, numSamples);
-            break;
-        case 3:
-            runCascade<3> (cascade, left, right, numSamples);
-            break;
-        case 4:
-            runCascade<4> (cascade, left, right, numSamples);
-            break;
-        case 5:
-            runCascade<5> (cascade, left, right, numSamples);
-            break;
-        case 6:
-            runCascade<6> (cascade, left, right, numSamples);
-            break;
-        case 7:
-            runCascade<7> (cascade, left, right, numSamples);
-            break;
-        default:
-            runCascade<8> (cascade, left, right, numSamples);
-            break;
-    }
+    withSectionCount (n, [&] (auto sections)
+                      { runCascade<decltype (sections)::value> (cascade, left, right, numSamples); });
 
     for (int k = 0; k < n; ++k)
         for (size_t ch = 0; ch < (size_t) numChannels; ++ch)
