@@ -34,14 +34,6 @@ void check (bool ok, const juce::String& what)
         ++failures;
 }
 
-void pump (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (2);
-}
-
 /** Pumps until the condition holds or the time is up; says whether it held. */
 bool pumpUntil (const std::function<bool()>& condition, int milliseconds = 5000)
 {
@@ -54,6 +46,14 @@ bool pumpUntil (const std::function<bool()>& condition, int milliseconds = 5000)
             juce::Thread::sleep (2);
     }
     return condition();
+}
+
+/** Delivers messages and window events for the given time. */
+void pump (int milliseconds)
+{
+    pumpUntil ([]
+               { return false; },
+               milliseconds);
 }
 
 /** A click at the centre of the component, delivered by its window as the
