@@ -324,6 +324,7 @@ void QLXAudioProcessorBase::handlePendingMidiRequests()
 
 void QLXAudioProcessorBase::runPostedRequests()
 {
+    const ScopedValueSetter<bool> fromMidi (runningMidiRequests, true);
     midiMappings->releaseRetiredLists();
 
     const auto learned = learnedSignal.exchange (0);

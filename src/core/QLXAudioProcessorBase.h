@@ -103,6 +103,9 @@ protected:
     bool liveSetsEnabled = false;
     bool midiMappingsEnabled = false;
 
+    /** True while requests posted by MIDI dispatch run (preset and scene loads). */
+    bool runningMidiRequests = false;
+
 private:
     /** Carries requests from MIDI dispatch to the message thread; the
         updater's message is allocated once, here. */

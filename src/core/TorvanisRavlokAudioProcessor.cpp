@@ -7,6 +7,10 @@ TorvanisRavlokAudioProcessor::TorvanisRavlokAudioProcessor()
 {
     createAndAddParameters();
 
+    // Both follow the parameters, which exist from here on.
+    editHistory = std::make_unique<RavlokEditHistory> (*this);
+    compareSlots = std::make_unique<RavlokCompareSlots> (*this, *editHistory);
+
     presetManager->setExtension ("torvanis");
     presetManager->setCurrentPresetPath (presetManager->getDefaultPresetFile().getFullPathName());
 
@@ -20,6 +24,22 @@ TorvanisRavlokAudioProcessor::TorvanisRavlokAudioProcessor()
 TorvanisRavlokAudioProcessor::~TorvanisRavlokAudioProcessor()
 {
     stopTimer();
+}
+
+bool TorvanisRavlokAudioProcessor::loadPresetFile (const juce::String& path, bool pathOnly)
+{
+    // A preset that MIDI calls up is not an edit of the user's.
+    if (pathOnly || runningMidiRequests)
+        return QLXAudioProcessorBase::loadPresetFile (path, pathOnly);
+
+    RavlokEditHistory::Action action (*editHistory, "preset load");
+    return QLXAudioProcessorBase::loadPresetFile (path, pathOnly);
+}
+
+void TorvanisRavlokAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    QLXAudioProcessorBase::setStateInformation (data, sizeInBytes);
+    editHistory->clear();
 }
 
 bool TorvanisRavlokAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -3,6 +3,8 @@
 #include "../dsp/framework/QLXSampleDelay.h"
 #include "../dsp/modules/RavlokProcessor.h"
 #include "QLXAudioProcessorBase.h"
+#include "RavlokCompareSlots.h"
+#include "RavlokEditHistory.h"
 
 /** The plug-in: the parameter catalogue, the DSP chain, and the routing of
     every parameter change into the chain. */
@@ -45,6 +47,18 @@ public:
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
+    /** A preset loaded by the user is one step of the edit history. */
+    bool loadPresetFile (const juce::String& path, bool pathOnly) override;
+
+    /** A state from the host starts a new history: its steps would mix old
+        values into the restored ones. */
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** The editor's undo history and the A/B slots; they live as long as the
+        instance, not the editor, and are not saved in the state. */
+    RavlokEditHistory& getEditHistory() noexcept { return *editHistory; }
+    RavlokCompareSlots& getCompareSlots() noexcept { return *compareSlots; }
+
     /** Reports the chain's delay at the current settings when it changed. On
         the audio thread the new figure is only stored; a message-thread timer
         hands it to the host. */
@@ -76,6 +90,8 @@ private:
     static bool isFinite (float* const* channels, int numChannels, int numSamples) noexcept;
 
     std::atomic<float> magnitudePercent { 100.0f };
+    std::unique_ptr<RavlokEditHistory> editHistory;
+    std::unique_ptr<RavlokCompareSlots> compareSlots;
     RavlokProcessor chain;
     juce::AudioBuffer<float> work;
     juce::QLXSampleDelay bypassDelay;

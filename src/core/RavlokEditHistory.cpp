@@ -1,0 +1,200 @@
+#include "RavlokEditHistory.h"
+
+RavlokEditHistory::RavlokEditHistory (juce::AudioProcessor& processor) :
+    parameters (processor.getParameters()),
+    gestureOpen ((size_t) parameters.size(), false)
+{
+    for (auto* parameter : parameters)
+        parameter->addListener (this);
+}
+
+RavlokEditHistory::~RavlokEditHistory()
+{
+    for (auto* parameter : parameters)
+        parameter->removeListener (this);
+}
+
+//==============================================================================
+RavlokEditHistory::Action::Action (RavlokEditHistory& historyToUse, const juce::String& name) :
+    history (historyToUse),
+    recording (! historyToUse.replaying)
+{
+    if (recording)
+        history.open (name, -1);
+}
+
+RavlokEditHistory::Action::~Action()
+{
+    if (recording)
+        history.close();
+}
+
+void RavlokEditHistory::Action::setReplay (std::function<void (bool redo)> replay)
+{
+    if (recording)
+        history.openReplay = std::move (replay);
+}
+
+//==============================================================================
+void RavlokEditHistory::parameterGestureChanged (int parameterIndex, bool gestureIsStarting)
+{
+    // Undo and redo make gestures of their own, for the host; they are not edits.
+    if (replaying || ! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    if (! juce::isPositiveAndBelow (parameterIndex, (int) gestureOpen.size()))
+        return;
+
+    const auto index = (size_t) parameterIndex;
+
+    // A gesture counts once however its begin and end arrive.
+    if (gestureIsStarting == gestureOpen[index])
+        return;
+
+    gestureOpen[index] = gestureIsStarting;
+
+    if (gestureIsStarting)
+        open ({}, parameterIndex);
+    else
+        close();
+}
+
+void RavlokEditHistory::endOpenGestures()
+{
+    for (size_t i = 0; i < gestureOpen.size(); ++i)
+    {
+        if (gestureOpen[i])
+        {
+            gestureOpen[i] = false;
+            close();
+        }
+    }
+}
+
+void RavlokEditHistory::open (const juce::String& actionName, int gestureIndex)
+{
+    if (openCount++ > 0)
+        return;
+
+    valuesBefore = currentValues();
+    openName = actionName;
+    openingIndex = gestureIndex;
+    openReplay = nullptr;
+}
+
+void RavlokEditHistory::close()
+{
+    if (openCount == 0 || --openCount > 0)
+        return;
+
+    const auto valuesAfter = currentValues();
+    Step step;
+    step.replay = std::move (openReplay);
+    openReplay = nullptr;
+
+    for (size_t i = 0; i < valuesAfter.size(); ++i)
+        if (valuesBefore[i] != valuesAfter[i])
+            step.changes.push_back ({ (int) i, valuesBefore[i], valuesAfter[i] });
+
+    if (step.changes.empty() && step.replay == nullptr)
+        return;
+
+    step.name = openName;
+
+    if (step.name.isEmpty())
+    {
+        // Named after the control's own parameter when it changed, else after
+        // the first one that did (the filter's thumbs share one control).
+        auto named = step.changes.front().index;
+        for (const auto& change : step.changes)
+            if (change.index == openingIndex)
+                named = openingIndex;
+        step.name = parameters[named]->getName (64);
+    }
+
+    push (std::move (step));
+}
+
+std::vector<float> RavlokEditHistory::currentValues() const
+{
+    std::vector<float> values;
+    values.reserve ((size_t) parameters.size());
+    for (auto* parameter : parameters)
+        values.push_back (parameter->getValue());
+    return values;
+}
+
+void RavlokEditHistory::push (Step step)
+{
+    undoSteps.push_back (std::move (step));
+    redoSteps.clear();
+
+    if ((int) undoSteps.size() > maxSteps)
+        undoSteps.erase (undoSteps.begin());
+
+    ++revision;
+}
+
+//==============================================================================
+bool RavlokEditHistory::canUndo() const noexcept { return ! undoSteps.empty(); }
+bool RavlokEditHistory::canRedo() const noexcept { return ! redoSteps.empty(); }
+
+juce::String RavlokEditHistory::getUndoName() const { return canUndo() ? undoSteps.back().name : juce::String(); }
+juce::String RavlokEditHistory::getRedoName() const { return canRedo() ? redoSteps.back().name : juce::String(); }
+
+bool RavlokEditHistory::undo()
+{
+    if (openCount > 0 || undoSteps.empty())
+        return false;
+
+    auto step = std::move (undoSteps.back());
+    undoSteps.pop_back();
+    run (step, false);
+    redoSteps.push_back (std::move (step));
+    ++revision;
+    return true;
+}
+
+bool RavlokEditHistory::redo()
+{
+    if (openCount > 0 || redoSteps.empty())
+        return false;
+
+    auto step = std::move (redoSteps.back());
+    redoSteps.pop_back();
+    run (step, true);
+    undoSteps.push_back (std::move (step));
+    ++revision;
+    return true;
+}
+
+void RavlokEditHistory::clear()
+{
+    undoSteps.clear();
+    redoSteps.clear();
+    ++revision;
+}
+
+void RavlokEditHistory::run (Step& step, bool redo)
+{
+    const juce::ScopedValueSetter<bool> replayingNow (replaying, true);
+
+    if (step.replay != nullptr)
+    {
+        step.replay (redo);
+        return;
+    }
+
+    for (const auto& change : step.changes)
+        setValueAsGesture (*parameters[change.index], redo ? change.after : change.before);
+}
+
+void RavlokEditHistory::setValueAsGesture (juce::AudioProcessorParameter& parameter, float normalisedValue)
+{
+    if (parameter.getValue() == normalisedValue)
+        return;
+
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (normalisedValue);
+    parameter.endChangeGesture();
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <vector>
+
+/** The undo history of one plug-in instance: what the user changed in the
+    editor, step by step.
+
+    A step is everything that changes between the start of the first change
+    gesture and the end of the last one: a knob drag, a click, a text entry.
+    Gestures come from the editor only (hosts and MIDI set values without
+    them), so automation and MIDI never make a step. Larger edits (a preset
+    load, an A/B switch) are recorded as one step with an Action.
+
+    Undo and redo set the recorded values through the parameters, each one
+    inside a gesture of its own, so hosts record them like any edit.
+
+    Message thread only. The parameters' value callback, which the host may
+    call on the audio thread, does nothing.
+*/
+class RavlokEditHistory : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit RavlokEditHistory (juce::AudioProcessor& processor);
+    ~RavlokEditHistory() override;
+
+    /** The oldest steps are dropped beyond this many. */
+    static constexpr int maxSteps = 100;
+
+    /** Records everything that changes while it exists as one step. Gestures
+        made meanwhile belong to it. */
+    class Action
+    {
+    public:
+        Action (RavlokEditHistory&, const juce::String& name);
+        ~Action();
+
+        /** Replaces undoing and redoing by setting the recorded values: the
+            function is told whether it redoes, and the history's own
+            recording is off while it runs. */
+        void setReplay (std::function<void (bool redo)> replay);
+
+    private:
+        RavlokEditHistory& history;
+        const bool recording;
+        JUCE_DECLARE_NON_COPYABLE (Action)
+    };
+
+    bool canUndo() const noexcept;
+    bool canRedo() const noexcept;
+
+    /** What undo or redo would do: a parameter's name, "preset load", ... */
+    juce::String getUndoName() const;
+    juce::String getRedoName() const;
+
+    int getNumUndoSteps() const noexcept { return (int) undoSteps.size(); }
+    int getNumRedoSteps() const noexcept { return (int) redoSteps.size(); }
+
+    /** Both refuse while a gesture is under way: a drag in progress owns its values. */
+    bool undo();
+    bool redo();
+
+    void clear();
+
+    /** Closes every gesture still open, as if each had ended (an editor closed mid-drag). */
+    void endOpenGestures();
+
+    /** Grows whenever the history changes, so a menu knows when to update. */
+    int getRevision() const noexcept { return revision; }
+
+    /** True while undo, redo or a replay sets values: such changes are not recorded. */
+    bool isReplaying() const noexcept { return replaying; }
+
+    /** Sets a parameter's normalised value inside a gesture of its own, as a
+        control of the editor does; an unchanged value is left alone. */
+    static void setValueAsGesture (juce::AudioProcessorParameter&, float normalisedValue);
+
+private:
+    struct Change
+    {
+        int index;
+        float before, after;
+    };
+
+    struct Step
+    {
+        juce::String name;
+        std::vector<Change> changes;
+        std::function<void (bool redo)> replay;
+    };
+
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+
+    void open (const juce::String& actionName, int gestureIndex);
+    void close();
+    std::vector<float> currentValues() const;
+    void run (Step& step, bool redo);
+    void push (Step step);
+
+    juce::Array<juce::AudioProcessorParameter*> parameters;
+    std::vector<Step> undoSteps, redoSteps;
+    std::vector<bool> gestureOpen;
+
+    // The step being recorded.
+    int openCount = 0;
+    std::vector<float> valuesBefore;
+    juce::String openName;
+    int openingIndex = -1;
+    std::function<void (bool)> openReplay;
+
+    int revision = 0;
+    bool replaying = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RavlokEditHistory)
+};
