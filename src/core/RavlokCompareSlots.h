@@ -30,6 +30,10 @@ public:
     Slot getActiveSlot() const noexcept { return active; }
     static juce::String getSlotName (Slot slot) { return slot == slotA ? "A" : "B"; }
 
+    /** The active slot, and a slot filled by a switch or a copy, hold settings;
+        the other slot is empty until then. */
+    bool holdsSettings (Slot slot) const noexcept { return slot == active || ! slots[(size_t) slot].empty(); }
+
     /** Keeps the parameters in the active slot and loads the other one. */
     void switchSlot();
 

@@ -19,6 +19,8 @@ MultiValueAttachedControlBase::MultiValueAttachedControlBase (AudioProcessorValu
 
 MultiValueAttachedControlBase::~MultiValueAttachedControlBase()
 {
+    endGesture (minParameterID);
+    endGesture (maxParameterID);
     state.removeParameterListener (minParameterID, this);
     state.removeParameterListener (maxParameterID, this);
     cancelPendingUpdate();
@@ -38,15 +40,60 @@ void MultiValueAttachedControlBase::parameterChanged (const String& parameterID,
         triggerAsyncUpdate();
 }
 
+bool* MultiValueAttachedControlBase::gestureFlag (const String& parameterID)
+{
+    if (parameterID == minParameterID)
+        return &minInGesture;
+    if (parameterID == maxParameterID)
+        return &maxInGesture;
+    return nullptr;
+}
+
+void MultiValueAttachedControlBase::beginGesture (const String& parameterID)
+{
+    auto* flag = gestureFlag (parameterID);
+    auto* parameter = state.getParameter (parameterID);
+
+    if (flag == nullptr || *flag || parameter == nullptr)
+        return;
+
+    *flag = true;
+    parameter->beginChangeGesture();
+}
+
+void MultiValueAttachedControlBase::endGesture (const String& parameterID)
+{
+    auto* flag = gestureFlag (parameterID);
+    auto* parameter = state.getParameter (parameterID);
+
+    if (flag == nullptr || ! *flag || parameter == nullptr)
+        return;
+
+    *flag = false;
+    parameter->endChangeGesture();
+}
+
 void MultiValueAttachedControlBase::setParameterValue (const String& parameterID, float newValue)
 {
-    if (auto* parameter = state.getParameter (parameterID))
+    auto* parameter = state.getParameter (parameterID);
+    if (parameter == nullptr)
+        return;
+
+    // The thumb that did not move sends nothing: hosts would record a touch.
+    const auto normalised = jlimit (0.0f, 1.0f, parameter->convertTo0to1 (newValue));
+    if (normalised == parameter->getValue())
+        return;
+
+    const auto* flag = gestureFlag (parameterID);
+    if (flag != nullptr && *flag)
     {
-        const auto normalised = jlimit (0.0f, 1.0f, parameter->convertTo0to1 (newValue));
-        parameter->beginChangeGesture();
         parameter->setValueNotifyingHost (normalised);
-        parameter->endChangeGesture();
+        return;
     }
+
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (normalised);
+    parameter->endChangeGesture();
 }
 
 } // namespace juce

@@ -18,14 +18,24 @@ public:
     void parameterChanged (const String& parameterID, float newValue) override;
 
 protected:
-    /** Sends a value in the parameter's own units to the host as one gesture. */
+    /** Sends a changed value in the parameter's own units to the host: as part
+        of the parameter's gesture while one is open, else as a gesture of its own. */
     void setParameterValue (const String& parameterID, float newValue);
+
+    /** A drag of the control: one gesture from its start to its end. */
+    void beginGesture (const String& parameterID);
+    void endGesture (const String& parameterID);
 
     AudioProcessorValueTreeState& state;
     const String minParameterID, maxParameterID;
     float lastMinValue = 0.0f, lastMaxValue = 0.0f;
     CriticalSection lock;
     bool updating = false;
+
+private:
+    bool* gestureFlag (const String& parameterID);
+
+    bool minInGesture = false, maxInGesture = false;
 };
 
 } // namespace juce

@@ -89,15 +89,8 @@ void QLXAudioProcessorEditorBase::addPresetOptionsToMenu (PopupMenu& menu)
 {
     menu.addSectionHeader ("Presets");
 
-    // The menu belongs to the combo box, so every entry needs an id of its own;
-    // the change callback tells these apart from the size entries.
     auto addAction = [this, &menu] (const String& text, std::function<void()> action)
-    {
-        PopupMenu::Item item (text);
-        item.itemID = nextActionItemId++;
-        item.action = std::move (action);
-        menu.addItem (std::move (item));
-    };
+    { addSettingsMenuAction (menu, text, std::move (action)); };
 
     addAction ("Load preset...", [this]
                { presetMenuAction (PresetAction::load); });
@@ -108,6 +101,18 @@ void QLXAudioProcessorEditorBase::addPresetOptionsToMenu (PopupMenu& menu)
                { presetMenuAction (PresetAction::import); });
     addAction ("Open preset folder", [this]
                { presetMenuAction (PresetAction::openFolder); });
+}
+
+int QLXAudioProcessorEditorBase::addSettingsMenuAction (PopupMenu& menu, const String& text, std::function<void()> action)
+{
+    // The menu belongs to the combo box, so every entry needs an id of its own;
+    // the change callback tells these apart from the size entries.
+    const auto id = nextActionItemId++;
+    PopupMenu::Item item (text);
+    item.itemID = id;
+    item.action = std::move (action);
+    menu.addItem (std::move (item));
+    return id;
 }
 
 void QLXAudioProcessorEditorBase::addSizeEntry (int id, const String& name, float entryScale)

@@ -123,6 +123,9 @@ protected:
     /** Writes the window settings into the tree before it is saved; products add their keys. */
     virtual void storeWindowSettings() {}
 
+    /** Appends an item that runs an action to a menu of the settings menu; returns its id. */
+    int addSettingsMenuAction (PopupMenu&, const String& text, std::function<void()> action);
+
     /** Writes the settings tree to the settings file. */
     void saveSettings();
 

@@ -168,7 +168,7 @@ void QLXSlider::mouseDown (const MouseEvent& e)
 {
     if ((isAAXHost && e.mods.isAltDown()) || e.mods.isCtrlDown())
     {
-        setValue (getDoubleClickReturnValue(), sendNotificationSync);
+        setValueAsOneGesture (getDoubleClickReturnValue());
         setPopupMenuEnabled (false);
         Slider::mouseDown (e);
     }
@@ -199,7 +199,7 @@ void QLXSlider::mouseUp (const MouseEvent& e)
         auto next = getValue() + getInterval();
         if (next > getMaximum())
             next = 0.0;
-        setValue (next, sendNotificationAsync);
+        setValueAsOneGesture (next);
     }
 
     if (ownPopupEnabled)
@@ -271,7 +271,15 @@ void QLXSlider::commitTextEntry()
 
     // Hide first: setting the value can move focus, which would commit twice.
     textEditor.setVisible (false);
-    setValue (getValueFromText (textEditor.getText()), sendNotificationSync);
+    setValueAsOneGesture (getValueFromText (textEditor.getText()));
+}
+
+void QLXSlider::setValueAsOneGesture (double newValue)
+{
+    // As a drag would: the attachment wraps the change in one gesture, which
+    // hosts record as one touch and the edit history as one step.
+    const ScopedDragNotification gesture (*this);
+    setValue (newValue, sendNotificationSync);
 }
 
 void QLXSlider::textEditorReturnKeyPressed (TextEditor&) { commitTextEntry(); }

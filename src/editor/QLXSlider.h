@@ -97,6 +97,7 @@ private:
     void showOwnPopup();
     void placeOwnPopup();
     void commitTextEntry();
+    void setValueAsOneGesture (double newValue);
 
     void textEditorReturnKeyPressed (TextEditor&) override;
     void textEditorEscapeKeyPressed (TextEditor&) override;

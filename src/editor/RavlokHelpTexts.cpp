@@ -58,3 +58,8 @@ juce::String RavlokHelpTexts::forParameter (const juce::String& parameterID)
     const auto index = table.getAllKeys().indexOf (parameterID, false);
     return index < 0 ? juce::String() : table.getAllValues()[index];
 }
+
+juce::String RavlokHelpTexts::forCompareToggle()
+{
+    return "Switches between two settings, A and B, to compare them";
+}

@@ -10,6 +10,9 @@ public:
     /** The text for a control bound to this parameter, empty when it has none. */
     static juce::String forParameter (const juce::String& parameterID);
 
+    /** The text of the A/B toggle, which has no parameter. */
+    static juce::String forCompareToggle();
+
     /** Every parameter ID that has a text, with its text. */
     static const juce::StringPairArray& all();
 };

@@ -126,6 +126,8 @@ const Rectangle<float> settingsButtonBounds { 31, 38, 59, 58 };
 const Rectangle<float> sizeSelectorBounds { 45, 32, 200, 64 };
 const Rectangle<float> helpButtonBounds { 98, 43, 53, 47 };
 const Rectangle<float> logoButtonBounds { 155, 40, 89, 51 };
+// In the top bar's free space left of the preset bar, centred on the icons' line.
+const Rectangle<float> compareToggleBounds { 1466, 42, 124, 50 };
 const Rectangle<float> helpLabelBounds { 0, 1478, 2234, 40 };
 
 const StringArray listenedParameters { id::paramPunch, id::paramBoost, id::paramBody, id::paramHeat,
@@ -185,6 +187,7 @@ TorvanisRavlokAudioProcessorEditor::TorvanisRavlokAudioProcessorEditor (Torvanis
     topBar.setVisible (false);
     presetBar.stopTimer();
 
+    addEditOptionsToMenu();
     addSizeEntry (1, "Small", 0.4f);
     addSizeEntry (2, "Medium", 0.43f);
     addSizeEntry (3, "Large", 0.5f);
@@ -217,6 +220,11 @@ TorvanisRavlokAudioProcessorEditor::TorvanisRavlokAudioProcessorEditor (Torvanis
     updateWidthFrequencyVisibility();
     showEqFrequencyKnobs (false);
     updateArcs (parameterValue (id::paramMagnitude));
+    updateEditOptions();
+
+    // Keys reach the editor from whichever of its controls has the focus, so
+    // undo and redo work wherever the user clicked last.
+    setWantsKeyboardFocus (true);
 }
 
 TorvanisRavlokAudioProcessorEditor::~TorvanisRavlokAudioProcessorEditor()
@@ -235,6 +243,9 @@ TorvanisRavlokAudioProcessorEditor::~TorvanisRavlokAudioProcessorEditor()
     filterAttachment.reset();
     buttonAttachments.clear();
     sliderAttachments.clear();
+
+    // A drag cut short by the window closing still ends its step.
+    processor.getEditHistory().endOpenGestures();
 
     // The looks are members too; no component may point at one once it is gone.
     for (auto* child : viewContainer.getChildren())
@@ -259,6 +270,11 @@ void TorvanisRavlokAudioProcessorEditor::initializeComponents()
     logoButton.onClick = []
     { URL (makerWebPage).launchInDefaultBrowser(); };
     view.addAndMakeVisible (logoButton);
+
+    compareToggle.onClick = [this]
+    { switchCompareSlot(); };
+    view.addAndMakeVisible (compareToggle);
+    helpLine.attach (compareToggle, RavlokHelpTexts::forCompareToggle());
 
     setTwoFaceImages (settingsButton, RavlokImages::settingsNormal(), RavlokImages::settingsOver());
     settingsButton.onClick = [this]
@@ -434,7 +450,8 @@ void TorvanisRavlokAudioProcessorEditor::describeControls()
     RavlokAccessibility::describe (logoButton, "Torvanis", "Opens the maker's web page");
     RavlokAccessibility::describe (settingsButton, "Settings", "Presets and window size");
     RavlokAccessibility::describe (helpButton, "Help", "Animation and manual");
-    order.insert (order.begin(), { &settingsButton, &helpButton, &logoButton });
+    RavlokAccessibility::describe (compareToggle, "A/B compare", RavlokHelpTexts::forCompareToggle());
+    order.insert (order.begin(), { &settingsButton, &helpButton, &logoButton, &compareToggle });
 
     RavlokAccessibility::setFocusOrder (viewContainer, order);
 }
@@ -513,6 +530,7 @@ void TorvanisRavlokAudioProcessorEditor::resized()
     place (sizeSelector, sizeSelectorBounds);
     place (helpButton, helpButtonBounds);
     place (logoButton, logoButtonBounds);
+    place (compareToggle, compareToggleBounds);
     place (helpLabel, helpLabelBounds);
     place (productPresetBar, { 1605, 0, 620, 120 });
     place (inputLamp, { -49, 188, 196, 196 });
@@ -627,11 +645,100 @@ void TorvanisRavlokAudioProcessorEditor::settingsButtonClicked()
 {
     if (! sizeSelector.isPopupActive())
     {
+        updateEditOptions();
         sizeSelector.showPopup();
         return;
     }
     sizeSelector.hidePopup();
     sizeSelector.repaint();
+}
+
+void TorvanisRavlokAudioProcessorEditor::addEditOptionsToMenu()
+{
+    auto& menu = *sizeSelector.getRootMenu();
+    using Slot = RavlokCompareSlots::Slot;
+
+    menu.addSectionHeader ("Edit");
+    undoItemId = addSettingsMenuAction (menu, "Undo", [this]
+                                        { editHistoryCommand (false); });
+    redoItemId = addSettingsMenuAction (menu, "Redo", [this]
+                                        { editHistoryCommand (true); });
+
+    menu.addSectionHeader ("A/B compare");
+    switchItemId = addSettingsMenuAction (menu, "Switch to B", [this]
+                                          { switchCompareSlot(); });
+    auto copy = [this] (Slot from, Slot to)
+    {
+        processor.getCompareSlots().copy (from, to);
+        updateEditOptions();
+    };
+    copyAToBItemId = addSettingsMenuAction (menu, "Copy A to B", [copy]
+                                            { copy (RavlokCompareSlots::slotA, RavlokCompareSlots::slotB); });
+    copyBToAItemId = addSettingsMenuAction (menu, "Copy B to A", [copy]
+                                            { copy (RavlokCompareSlots::slotB, RavlokCompareSlots::slotA); });
+}
+
+void TorvanisRavlokAudioProcessorEditor::updateEditOptions()
+{
+    const auto& history = processor.getEditHistory();
+    const auto& slots = processor.getCompareSlots();
+
+    if (history.getRevision() != shownHistoryRevision)
+    {
+        shownHistoryRevision = history.getRevision();
+        sizeSelector.changeItemText (undoItemId, history.canUndo() ? "Undo " + history.getUndoName() : String ("Undo"));
+        sizeSelector.setItemEnabled (undoItemId, history.canUndo());
+        sizeSelector.changeItemText (redoItemId, history.canRedo() ? "Redo " + history.getRedoName() : String ("Redo"));
+        sizeSelector.setItemEnabled (redoItemId, history.canRedo());
+        // A copy into the other slot changes no parameter, only the history.
+        sizeSelector.setItemEnabled (copyBToAItemId, slots.holdsSettings (RavlokCompareSlots::slotB));
+    }
+
+    if (slots.getRevision() != shownCompareRevision)
+    {
+        shownCompareRevision = slots.getRevision();
+        const bool bActive = slots.getActiveSlot() == RavlokCompareSlots::slotB;
+        compareToggle.setBActive (bActive);
+        sizeSelector.changeItemText (switchItemId, bActive ? "Switch to A" : "Switch to B");
+        sizeSelector.setItemEnabled (copyBToAItemId, slots.holdsSettings (RavlokCompareSlots::slotB));
+    }
+}
+
+void TorvanisRavlokAudioProcessorEditor::switchCompareSlot()
+{
+    processor.getCompareSlots().switchSlot();
+    updateEditOptions();
+}
+
+void TorvanisRavlokAudioProcessorEditor::editHistoryCommand (bool redo)
+{
+    auto& history = processor.getEditHistory();
+    if (redo)
+        history.redo();
+    else
+        history.undo();
+    updateEditOptions();
+}
+
+bool TorvanisRavlokAudioProcessorEditor::keyPressed (const KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (! mods.isCommandDown() || mods.isAltDown())
+        return QLXAudioProcessorEditorBase::keyPressed (key);
+
+    const auto letter = CharacterFunctions::toLowerCase ((juce_wchar) key.getKeyCode());
+
+    if (letter == 'z')
+    {
+        editHistoryCommand (mods.isShiftDown());
+        return true;
+    }
+    if (letter == 'y' && ! mods.isShiftDown())
+    {
+        editHistoryCommand (true);
+        return true;
+    }
+    return QLXAudioProcessorEditorBase::keyPressed (key);
 }
 
 void TorvanisRavlokAudioProcessorEditor::setAnimationEnabled (bool shouldAnimate)
@@ -680,6 +787,7 @@ void TorvanisRavlokAudioProcessorEditor::editorTimerTick()
     outputLamp.update (outputLevel);
 
     updateAnimation();
+    updateEditOptions();
 
     // One tick repaints every moving picture: a timer per picture would wake
     // the message thread a dozen times as often for the same frames.

@@ -8,6 +8,7 @@
 #include "QLXSimpleImageButton.h"
 #include "QLXSlider.h"
 #include "RavlokComboBox.h"
+#include "RavlokCompareToggle.h"
 #include "RavlokHelpLine.h"
 #include "TiltLookAndFeel.h"
 #include "TorvanisRavlokDefaultLookAndFeel.h"
@@ -36,6 +37,9 @@ public:
     void resized() override;
     void editorTimerTick() override;
     void modifierKeysChanged (const juce::ModifierKeys&) override;
+
+    /** Undo and redo: Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y (Cmd on macOS). */
+    bool keyPressed (const juce::KeyPress&) override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     void setAnimationEnabled (bool shouldAnimate);
@@ -94,6 +98,7 @@ public:
     juce::ImageButton& getLogoButton() noexcept { return logoButton; }
     juce::ImageButton& getSettingsButton() noexcept { return settingsButton; }
     juce::ImageButton& getHelpButton() noexcept { return helpButton; }
+    RavlokCompareToggle& getCompareToggle() noexcept { return compareToggle; }
 
     /** The maker's web page, opened by the logo. */
     static constexpr const char* makerWebPage = "https://torvanis.com";
@@ -113,6 +118,10 @@ private:
     void showEqFrequencyKnobs (bool showFrequencies);
     void handleAsyncUpdate() override;
     void settingsButtonClicked();
+    void addEditOptionsToMenu();
+    void updateEditOptions();
+    void editHistoryCommand (bool redo);
+    void switchCompareSlot();
     void updateAnimation();
     float parameterValue (const juce::String& parameterID) const;
 
@@ -132,6 +141,7 @@ private:
     juce::WelcomeViewComponent welcomeView;
     juce::ImageComponent backgroundImage, glowImage, widthTrackImage;
     juce::ImageButton logoButton, settingsButton, helpButton;
+    RavlokCompareToggle compareToggle;
 
     static constexpr int numSliders = 24;
     std::array<juce::QLXSlider, numSliders> sliders;
@@ -156,6 +166,10 @@ private:
     bool animationEnabled = false;
     bool welcomeOffered = false;
     bool polledShiftDown = false;
+
+    // Settings menu items that follow the edit history and the A/B slots.
+    int undoItemId = 0, redoItemId = 0, switchItemId = 0, copyAToBItemId = 0, copyBToAItemId = 0;
+    int shownHistoryRevision = -1, shownCompareRevision = -1;
 
     std::unique_ptr<juce::OpenGLContext> openGLContext;
 

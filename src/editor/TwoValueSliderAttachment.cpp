@@ -59,4 +59,31 @@ void TwoValueSliderAttachment::sliderValueChanged (Slider*)
     setParameterValue (maxParameterID, (float) slider.getMaxValue());
 }
 
+void TwoValueSliderAttachment::sliderDragStarted (Slider*)
+{
+    // A drag moves one thumb, so only that thumb's parameter is touched; a
+    // change that names no thumb may move either.
+    const auto thumb = slider.getThumbBeingDragged();
+    if (thumb != 2)
+        beginGesture (minParameterID);
+    if (thumb != 1)
+        beginGesture (maxParameterID);
+}
+
+void TwoValueSliderAttachment::sliderDragEnded (Slider*)
+{
+    // A thumb's drag is announced asynchronously, so the last move may still
+    // be on its way: it is sent now, inside the gesture, and arrives later as
+    // no change.
+    if (! updating)
+    {
+        const ScopedValueSetter<bool> svs (updating, true);
+        setParameterValue (minParameterID, (float) slider.getMinValue());
+        setParameterValue (maxParameterID, (float) slider.getMaxValue());
+    }
+
+    endGesture (minParameterID);
+    endGesture (maxParameterID);
+}
+
 } // namespace juce

@@ -19,6 +19,8 @@ public:
 private:
     void handleAsyncUpdate() override;
     void sliderValueChanged (Slider*) override;
+    void sliderDragStarted (Slider*) override;
+    void sliderDragEnded (Slider*) override;
 
     Slider& slider;
 };

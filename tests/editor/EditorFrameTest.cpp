@@ -155,30 +155,27 @@ TEST_F (EditorFixture, ChoosingASizeResizesAndRescalesEveryChild)
     EXPECT_EQ (editorSize (e), juce::Rectangle<int> (893, 612));
 }
 
-TEST_F (EditorFixture, SettingsMenuHoldsThePresetSectionAndTheSizes)
+TEST_F (EditorFixture, SettingsMenuHoldsThePresetEditAndCompareSectionsAndTheSizes)
 {
     auto& e = open();
-    juce::StringArray texts;
+    juce::StringArray texts, headers;
     juce::Array<int> sizeIds;
-    bool headerFirst = false;
 
     for (juce::PopupMenu::MenuItemIterator it (*e.getSizeSelector().getRootMenu()); it.next();)
     {
         const auto& item = it.getItem();
         if (item.isSectionHeader)
-            headerFirst = texts.isEmpty() && item.text == "Presets";
-        else if (item.action != nullptr)
-            texts.add (item.text);
-        else
+            headers.add (juce::String (texts.size()) + ":" + item.text);
+        else if (item.action == nullptr)
             sizeIds.add (item.itemID);
-        if (! item.isSectionHeader && item.action == nullptr)
+        if (! item.isSectionHeader)
             texts.add (item.text);
     }
 
-    EXPECT_TRUE (headerFirst);
+    EXPECT_EQ (headers, juce::StringArray ({ "0:Presets", "4:Edit", "6:A/B compare" }));
     EXPECT_EQ (texts, juce::StringArray ({ "Load preset...", "Delete current preset...",
-                                           "Import presets from folder...", "Open preset folder", "Small", "Medium",
-                                           "Large" }));
+                                           "Import presets from folder...", "Open preset folder", "Undo", "Redo",
+                                           "Switch to B", "Copy A to B", "Copy B to A", "Small", "Medium", "Large" }));
     EXPECT_EQ (sizeIds, juce::Array<int> ({ 1, 2, 3 }));
 }
 

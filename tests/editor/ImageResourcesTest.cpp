@@ -177,6 +177,10 @@ TEST (GeneratedArtwork, SinglePicturesHaveTheirSizes)
         { "arrows", presetArrowsNormal(), 36, 58 },
         { "arrows over", presetArrowsOver(), 36, 58 },
         { "combo arrow", comboArrow(), 27, 19 },
+        { "compare A", compareANormal(), 124, 50 },
+        { "compare A over", compareAOver(), 124, 50 },
+        { "compare B", compareBNormal(), 124, 50 },
+        { "compare B over", compareBOver(), 124, 50 },
         { "width track", widthTrack(), 254, 45 },
     };
 

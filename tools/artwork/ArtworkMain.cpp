@@ -115,6 +115,18 @@ int main (int argc, char** argv)
         { "preset_arrows_over.png", []
           { return presetArrows (true); } },
         { "combo_arrow.png", comboArrow },
+        { "compare_a_normal.png", [&]
+          { return compareToggle (fonts, false, false); },
+          true },
+        { "compare_a_over.png", [&]
+          { return compareToggle (fonts, false, true); },
+          true },
+        { "compare_b_normal.png", [&]
+          { return compareToggle (fonts, true, false); },
+          true },
+        { "compare_b_over.png", [&]
+          { return compareToggle (fonts, true, true); },
+          true },
     };
 
     // Two workers: the big strips dominate, and the build machines have two cores.

@@ -185,3 +185,38 @@ Image Painters::comboArrow()
     g.strokePath (chevron, PathStrokeType (2.6f, PathStrokeType::curved, PathStrokeType::rounded));
     return image;
 }
+
+Image Painters::compareToggle (const Fonts& fonts, bool bActive, bool highlighted)
+{
+    // Two letters in one recessed pill; the active slot's half is lit.
+    const int w = 124, h = 50;
+    Image image (Image::ARGB, w, h, true);
+    Graphics g (image);
+    const Rectangle<float> pill (7.0f, 7.0f, 110.0f, 36.0f);
+    const auto corner = pill.getHeight() * 0.5f;
+
+    g.setColour (Colour (0xFF0B0C0D));
+    g.fillRoundedRectangle (pill, corner);
+    g.setGradientFill (ColourGradient (Colours::black.withAlpha (0.6f), 0.0f, pill.getY(), Colours::black.withAlpha (0.0f), 0.0f,
+                                       pill.getY() + 10.0f, false));
+    g.fillRoundedRectangle (pill, corner);
+
+    auto halves = pill.reduced (3.0f);
+    const auto left = halves.removeFromLeft (halves.getWidth() * 0.5f);
+    const auto& lit = bActive ? halves : left;
+    g.setColour (amber.withAlpha (highlighted ? 0.26f : 0.18f));
+    g.fillRoundedRectangle (lit, lit.getHeight() * 0.5f);
+    g.setColour (amber.withAlpha (0.55f));
+    g.drawRoundedRectangle (lit.reduced (0.5f), lit.getHeight() * 0.5f, 1.0f);
+
+    g.setColour (highlighted ? amber.withAlpha (0.45f) : Colours::white.withAlpha (0.08f));
+    g.drawRoundedRectangle (pill.expanded (1.0f), corner + 1.0f, highlighted ? 1.5f : 1.0f);
+
+    g.setFont (fonts.heavy (22.0f, 0.0f));
+    const auto unlit = highlighted ? Colour (0xFFD0D3D5) : Colour (0xFF6E7478);
+    g.setColour (bActive ? unlit : amber);
+    g.drawText ("A", left.translated (0.0f, 0.5f), Justification::centred, false);
+    g.setColour (bActive ? amber : unlit);
+    g.drawText ("B", halves.translated (0.0f, 0.5f), Justification::centred, false);
+    return image;
+}

@@ -37,4 +37,5 @@ juce::Image presetLoadButton (bool highlighted);
 juce::Image presetSaveButton (bool highlighted);
 juce::Image presetArrows (bool highlighted);
 juce::Image comboArrow();
+juce::Image compareToggle (const ArtworkStyle::Fonts&, bool bActive, bool highlighted);
 } // namespace Painters

@@ -37,6 +37,10 @@ RAVLOK_RESOURCE (presetSaveOver, preset_save_over_png)
 RAVLOK_RESOURCE (presetArrowsNormal, preset_arrows_normal_png)
 RAVLOK_RESOURCE (presetArrowsOver, preset_arrows_over_png)
 RAVLOK_RESOURCE (comboArrow, combo_arrow_png)
+RAVLOK_RESOURCE (compareANormal, compare_a_normal_png)
+RAVLOK_RESOURCE (compareAOver, compare_a_over_png)
+RAVLOK_RESOURCE (compareBNormal, compare_b_normal_png)
+RAVLOK_RESOURCE (compareBOver, compare_b_over_png)
 RAVLOK_RESOURCE (defaultFont, InterRegular_otf)
 
 #undef RAVLOK_RESOURCE

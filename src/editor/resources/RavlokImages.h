@@ -59,6 +59,10 @@ Resource presetSaveOver();
 Resource presetArrowsNormal();
 Resource presetArrowsOver();
 Resource comboArrow();
+Resource compareANormal(); // the A/B toggle with A active
+Resource compareAOver();
+Resource compareBNormal(); // and with B active
+Resource compareBOver();
 
 /** The embedded OpenType font used as the default sans-serif typeface. */
 Resource defaultFont();
