@@ -4,6 +4,8 @@
 // format, the settings, preset and save menus must open, and MIDI learn
 // started from a power button's menu must put its overlay on top of the
 // OpenGL surface, where its Cancel button takes the click that closes it.
+// A knob dragged with the mouse is undone and redone by the keys the window
+// delivers, and the A/B toggle of the top bar switches between two settings.
 // The headless tests see the same components without a window; this sees what
 // only a window shows. Run it under Xvfb with a 24-bit screen:
 //   xvfb-run -a -s "-screen 0 2560x1700x24" ravlok-editor-check
@@ -83,6 +85,47 @@ void click (juce::Component& target, bool rightButton = false)
     send (juce::ModifierKeys());
     send (juce::ModifierKeys (button));
     send (juce::ModifierKeys());
+}
+
+/** A drag from the centre of the component by the given offsets, delivered
+    by its window as a press, moves with the button held, and a release. */
+void drag (juce::Component& target, std::initializer_list<juce::Point<float>> offsets)
+{
+    auto* peer = target.getPeer();
+    if (peer == nullptr)
+        return;
+
+    const auto centre = peer->getComponent().getLocalPoint (&target, target.getLocalBounds().getCentre().toFloat());
+    const auto type = juce::MouseInputSource::InputSourceType::mouse;
+    auto send = [&] (juce::Point<float> position, juce::ModifierKeys mods)
+    {
+        juce::ModifierKeys::currentModifiers = mods;
+        peer->handleMouseEvent (type, position, mods, juce::MouseInputSource::defaultPressure, 0.0f,
+                                juce::Time::currentTimeMillis());
+        pump (30);
+    };
+
+    const juce::ModifierKeys held (juce::ModifierKeys::leftButtonModifier);
+    send (centre, {});
+    send (centre, held);
+    auto last = centre;
+    for (auto offset : offsets)
+        send (last = centre + offset, held);
+    send (last, {});
+}
+
+/** A key pressed with modifiers, delivered by the window to whatever has the focus. */
+bool pressKey (juce::Component& window, int key, int modifiers)
+{
+    auto* peer = window.getPeer();
+    if (peer == nullptr)
+        return false;
+
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (modifiers);
+    const auto taken = peer->handleKeyPress (juce::KeyPress (key, juce::ModifierKeys (modifiers), 0));
+    juce::ModifierKeys::currentModifiers = {};
+    pump (30);
+    return taken;
 }
 
 /** What a click opened: JUCE shows menus and dialogs as modal windows. */
@@ -240,6 +283,100 @@ int runChecks()
         check (pumpUntil ([&]
                           { return ! overlay.isVisible() && ! processor.isMidiLearnArmed(); }),
                "a click on the overlay's Cancel closes it and disarms MIDI learn");
+
+        // Undo and redo from the keyboard, after a drag of the Heat knob.
+        auto& tree = processor.getParameterTree();
+        auto value = [&tree] (const char* parameterID)
+        { return tree.getRawParameterValue (parameterID)->load(); };
+        auto& history = processor.getEditHistory();
+        history.clear();
+
+        drag (ravlok->getSlider ("paramHeat"), { { 0, -10 }, { 0, -25 }, { 0, -40 } });
+        const auto heat = value ("paramHeat");
+        check (heat > 0.0f && history.getNumUndoSteps() == 1 && history.getUndoName() == "Heat",
+               "a drag of the Heat knob is one step \"Heat\" (Heat " + juce::String (heat) + ")");
+
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        check (focused != nullptr && editor->isParentOf (focused),
+               "the knob's click put the keyboard focus inside the editor: "
+                   + (focused != nullptr ? focused->getTitle() : juce::String ("nothing")));
+
+        const auto ctrl = juce::ModifierKeys::commandModifier;
+        const auto shift = juce::ModifierKeys::shiftModifier;
+        const struct
+        {
+            const char* keys;
+            int key, modifiers;
+            float heat;
+        } presses[] = {
+            { "Ctrl+Z", 'Z', ctrl, 0.0f },
+            { "Ctrl+Shift+Z", 'Z', ctrl | shift, heat },
+            { "Ctrl+Z", 'Z', ctrl, 0.0f },
+            { "Ctrl+Y", 'Y', ctrl, heat },
+        };
+        for (const auto& p : presses)
+        {
+            const auto taken = pressKey (*editor, p.key, p.modifiers);
+            check (taken && value ("paramHeat") == p.heat,
+                   juce::String (p.keys) + " sets Heat to " + juce::String (p.heat) + ": " + juce::String (value ("paramHeat")));
+        }
+
+        // Text entry keeps its own keys: Ctrl+Z there edits the text, not the panel.
+        auto& heatKnob = ravlok->getSlider ("paramHeat");
+        click (heatKnob);
+        click (heatKnob);
+        auto& entry = heatKnob.getTextEditor();
+        const auto heatInEntry = value ("paramHeat");
+        const auto stepsInEntry = history.getNumUndoSteps();
+        const auto entryOpen = pumpUntil ([&]
+                                          { return entry.isVisible() && entry.hasKeyboardFocus (false); },
+                                          2000);
+        check (entryOpen, "a double-click on the Heat knob opens its text entry with the focus");
+        if (entryOpen)
+        {
+            pressKey (*editor, 'Z', ctrl);
+            check (value ("paramHeat") == heatInEntry && history.getNumUndoSteps() == stepsInEntry && entry.isVisible(),
+                   "Ctrl+Z inside the text entry leaves Heat and the history alone");
+            pressKey (*editor, juce::KeyPress::escapeKey, 0);
+            pumpUntil ([&]
+                       { return ! entry.isVisible(); });
+        }
+
+        // Back to where the keys left Heat, without touching the history.
+        tree.getParameter ("paramHeat")->setValueNotifyingHost (tree.getParameter ("paramHeat")->convertTo0to1 (heat));
+        history.clear();
+
+        // The A/B toggle: B starts as A, then each slot keeps its own Heat.
+        auto& toggle = ravlok->getCompareToggle();
+        auto& slots = processor.getCompareSlots();
+        check (toggle.isShowing() && ! toggle.isBActive(), "the A/B toggle is on screen, showing A");
+
+        click (toggle);
+        check (pumpUntil ([&]
+                          { return toggle.isBActive(); })
+                   && slots.getActiveSlot() == RavlokCompareSlots::slotB && value ("paramHeat") == heat,
+               "a click on the toggle switches to B, which starts as a copy of A");
+
+        drag (ravlok->getSlider ("paramHeat"), { { 0, -20 }, { 0, -50 }, { 0, -90 } });
+        const auto heatB = value ("paramHeat");
+        check (heatB > heat, "B's Heat is turned further up: " + juce::String (heatB));
+
+        click (toggle);
+        check (pumpUntil ([&]
+                          { return ! toggle.isBActive(); })
+                   && value ("paramHeat") == heat,
+               "a second click goes back to A and A's Heat: " + juce::String (value ("paramHeat")));
+
+        const auto settingsWithSteps = menuShownBy (ravlok->getSettingsButton());
+        check (settingsWithSteps.contains ("Undo A/B switch") && settingsWithSteps.contains ("Switch to B"),
+               "the settings menu names the step to undo and the slot to switch to: "
+                   + settingsWithSteps.joinIntoString (" | "));
+
+        pressKey (*editor, 'Z', ctrl);
+        check (pumpUntil ([&]
+                          { return toggle.isBActive(); })
+                   && value ("paramHeat") == heatB,
+               "Ctrl+Z undoes the switch: B and its Heat are back, and the toggle shows B");
 
         editor->removeFromDesktop();
     }

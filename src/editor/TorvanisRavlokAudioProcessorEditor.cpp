@@ -723,7 +723,11 @@ void TorvanisRavlokAudioProcessorEditor::editHistoryCommand (bool redo)
 bool TorvanisRavlokAudioProcessorEditor::keyPressed (const KeyPress& key)
 {
     const auto mods = key.getModifiers();
-    if (! mods.isCommandDown() || mods.isAltDown())
+
+    // A text entry passes on the undo keys it has no use for; they stay its own.
+    const auto typing = dynamic_cast<TextEditor*> (Component::getCurrentlyFocusedComponent()) != nullptr;
+
+    if (typing || ! mods.isCommandDown() || mods.isAltDown())
         return QLXAudioProcessorEditorBase::keyPressed (key);
 
     const auto letter = CharacterFunctions::toLowerCase ((juce_wchar) key.getKeyCode());
