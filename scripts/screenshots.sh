@@ -2,8 +2,9 @@
 # Starts the Standalone app under a virtual X display and takes a screenshot of
 # its real window at each editor size: build/screenshots/ravlok-{small,medium,large}.png,
 # plus ravlok-welcome.png of the first start (welcome card shown), the help
-# line, the open help, settings and save menus, the load dialog and the
-# MIDI-learn overlay (and that Cancel closes it).
+# line, the open help, settings and save menus, the load dialog, the
+# MIDI-learn overlay (and that Cancel closes it) and the A/B toggle switched
+# to B by a click.
 # Fails if the window does not appear, a screenshot is blank, or the overlay
 # is not on screen over the OpenGL surface.
 #
@@ -162,6 +163,10 @@ shoot() # name sizeId showWelcome [hoverX hoverY, in design units [action]]
                 sleep 1
             fi
             ;;
+        click) # a plain click where the pointer rests; the window is shot after it
+            xdotool click 1
+            sleep 1
+            ;;
         menu)
             xdotool click 1
             sleep 1
@@ -210,6 +215,7 @@ shoot ravlok-preset-menu 2 0 1746 63 menu
 shoot ravlok-save-menu 2 0 1814 63 menu
 shoot ravlok-midi-learn 2 0 229 277 midi-learn # MIDI learn started from Punch's power button
 shoot ravlok-midi-learn-cancelled 2 0 229 277 midi-learn-cancel
+shoot ravlok-compare 2 0 1528 67 click # the A/B toggle, clicked over to B, with its help line
 
 # The MIDI-learn overlay must be on screen over the OpenGL surface: it dims
 # the whole panel, so the picture is clearly darker than the plain one.
