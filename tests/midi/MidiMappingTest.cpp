@@ -217,6 +217,7 @@ TEST_F (MidiMapping, SceneAndPresetBindingsArePostedToTheMessageThread)
     EXPECT_FLOAT_EQ (tree.getRawParameterValue (id::paramHeat)->load(), 66.0f);
     EXPECT_EQ (processor.getPresetManager().getCurrentPresetPath(), heat66.getFullPathName());
     EXPECT_FALSE (processor.getPresetManager().isChanged());
+    EXPECT_FALSE (processor.getEditHistory().canUndo()) << "what MIDI calls up is not an edit to undo";
 
     // A request whose binding list was replaced before the message thread
     // ran is dropped rather than applied to some other binding.
