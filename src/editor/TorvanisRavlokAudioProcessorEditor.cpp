@@ -690,7 +690,7 @@ void TorvanisRavlokAudioProcessorEditor::updateEditOptions()
         sizeSelector.setItemEnabled (undoItemId, history.canUndo());
         sizeSelector.changeItemText (redoItemId, history.canRedo() ? "Redo " + history.getRedoName() : String ("Redo"));
         sizeSelector.setItemEnabled (redoItemId, history.canRedo());
-        // A copy into the other slot changes no parameter, only the history.
+        // A copy fills B without a switch; it shows only as a step of the history.
         sizeSelector.setItemEnabled (copyBToAItemId, slots.holdsSettings (RavlokCompareSlots::slotB));
     }
 
