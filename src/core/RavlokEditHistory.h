@@ -70,9 +70,6 @@ public:
     /** Grows whenever the history changes, so a menu knows when to update. */
     int getRevision() const noexcept { return revision; }
 
-    /** True while undo, redo or a replay sets values: such changes are not recorded. */
-    bool isReplaying() const noexcept { return replaying; }
-
     /** Sets a parameter's normalised value inside a gesture of its own, as a
         control of the editor does; an unchanged value is left alone. */
     static void setValueAsGesture (juce::AudioProcessorParameter&, float normalisedValue);

@@ -183,13 +183,14 @@ TEST_F (EditHistory, AGestureLeftOpenCanBeClosed)
     punch.beginChangeGesture();
     punch.setValueNotifyingHost (0.4f);
     history().endOpenGestures();
-
+    EXPECT_EQ (history().getNumUndoSteps(), 1);
     EXPECT_EQ (history().getUndoName(), "Punch");
-    EXPECT_TRUE (history().undo());
 
-    // The late end of the gesture changes nothing.
+    // The late end of the gesture makes no second step.
     punch.endChangeGesture();
-    EXPECT_EQ (history().getNumUndoSteps(), 0);
+    EXPECT_EQ (history().getNumUndoSteps(), 1);
+    EXPECT_TRUE (history().undo());
+    EXPECT_EQ (value (id::paramPunch), 0.0f);
 }
 
 TEST_F (EditHistory, UndoAndRedoMarkThePresetChangedAsAnEditDoes)
