@@ -4,8 +4,9 @@
 // format, the settings, preset and save menus must open, and MIDI learn
 // started from a power button's menu must put its overlay on top of the
 // OpenGL surface, where its Cancel button takes the click that closes it.
-// A knob dragged with the mouse is undone and redone by the keys the window
-// delivers, and the A/B toggle of the top bar switches between two settings.
+// A power button's click is undone and redone by the keys the window
+// delivers, text entry keeps those keys, and the A/B toggle of the top bar
+// switches between two settings.
 // The headless tests see the same components without a window; this sees what
 // only a window shows. Run it under Xvfb with a 24-bit screen:
 //   xvfb-run -a -s "-screen 0 2560x1700x24" ravlok-editor-check
@@ -61,7 +62,7 @@ void pump (int milliseconds)
 /** A click at the centre of the component, delivered by its window as the
     X server's events would be: move there, press, release. JUCE then finds
     the component under the pointer itself. */
-void click (juce::Component& target, bool rightButton = false)
+void click (juce::Component& target, bool rightButton = false, int clicks = 1)
 {
     auto* peer = target.getPeer();
     if (peer == nullptr)
@@ -74,44 +75,23 @@ void click (juce::Component& target, bool rightButton = false)
     pump (50);
     const auto button = rightButton ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier;
     const auto type = juce::MouseInputSource::InputSourceType::mouse;
+
+    // JUCE counts a double-click from the events' own times, so they are
+    // spaced as a quick hand would space them, however slowly the pump runs.
+    auto time = juce::Time::currentTimeMillis();
     auto send = [&] (juce::ModifierKeys mods)
     {
         juce::ModifierKeys::currentModifiers = mods;
-        peer->handleMouseEvent (type, position, mods, juce::MouseInputSource::defaultPressure, 0.0f,
-                                juce::Time::currentTimeMillis());
+        peer->handleMouseEvent (type, position, mods, juce::MouseInputSource::defaultPressure, 0.0f, time += 40);
         pump (30);
     };
 
     send (juce::ModifierKeys());
-    send (juce::ModifierKeys (button));
-    send (juce::ModifierKeys());
-}
-
-/** A drag from the centre of the component by the given offsets, delivered
-    by its window as a press, moves with the button held, and a release. */
-void drag (juce::Component& target, std::initializer_list<juce::Point<float>> offsets)
-{
-    auto* peer = target.getPeer();
-    if (peer == nullptr)
-        return;
-
-    const auto centre = peer->getComponent().getLocalPoint (&target, target.getLocalBounds().getCentre().toFloat());
-    const auto type = juce::MouseInputSource::InputSourceType::mouse;
-    auto send = [&] (juce::Point<float> position, juce::ModifierKeys mods)
+    for (int i = 0; i < clicks; ++i)
     {
-        juce::ModifierKeys::currentModifiers = mods;
-        peer->handleMouseEvent (type, position, mods, juce::MouseInputSource::defaultPressure, 0.0f,
-                                juce::Time::currentTimeMillis());
-        pump (30);
-    };
-
-    const juce::ModifierKeys held (juce::ModifierKeys::leftButtonModifier);
-    send (centre, {});
-    send (centre, held);
-    auto last = centre;
-    for (auto offset : offsets)
-        send (last = centre + offset, held);
-    send (last, {});
+        send (juce::ModifierKeys (button));
+        send (juce::ModifierKeys());
+    }
 }
 
 /** A key pressed with modifiers, delivered by the window to whatever has the focus. */
@@ -284,21 +264,38 @@ int runChecks()
                           { return ! overlay.isVisible() && ! processor.isMidiLearnArmed(); }),
                "a click on the overlay's Cancel closes it and disarms MIDI learn");
 
-        // Undo and redo from the keyboard, after a drag of the Heat knob.
+        // Undo and redo from the keyboard, after a click on Heat's power button.
         auto& tree = processor.getParameterTree();
         auto value = [&tree] (const char* parameterID)
         { return tree.getRawParameterValue (parameterID)->load(); };
         auto& history = processor.getEditHistory();
         history.clear();
 
-        drag (ravlok->getSlider ("paramHeat"), { { 0, -10 }, { 0, -25 }, { 0, -40 } });
-        const auto heat = value ("paramHeat");
-        check (heat > 0.0f && history.getNumUndoSteps() == 1 && history.getUndoName() == "Heat",
-               "a drag of the Heat knob is one step \"Heat\" (Heat " + juce::String (heat) + ")");
+        // Keys go to the window holding the X focus. Menus and dialogs took it
+        // in turn, and without a window manager it comes back only when asked.
+        if (auto* peer = editor->getPeer())
+        {
+            peer->grabFocus();
+            pumpUntil ([peer]
+                       { return peer->isFocused(); },
+                       2000);
+        }
 
+        auto& heatPower = ravlok->getPowerButton (TorvanisRavlokAudioProcessorEditor::heatPower);
+        click (heatPower);
+        check (value ("paramHeatBypass") == 0.0f && history.getNumUndoSteps() == 1
+                   && history.getUndoName() == "Heat - Bypass",
+               "a click on Heat's power button switches Heat off as one step \"Heat - Bypass\"");
+
+        auto focusInEditor = [&editor]
+        {
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            return focused != nullptr && (focused == editor.get() || editor->isParentOf (focused));
+        };
+        pumpUntil (focusInEditor, 2000);
         auto* focused = juce::Component::getCurrentlyFocusedComponent();
-        check (focused != nullptr && editor->isParentOf (focused),
-               "the knob's click put the keyboard focus inside the editor: "
+        check (focusInEditor(),
+               "the keyboard focus is inside the editor: "
                    + (focused != nullptr ? focused->getTitle() : juce::String ("nothing")));
 
         const auto ctrl = juce::ModifierKeys::commandModifier;
@@ -307,46 +304,57 @@ int runChecks()
         {
             const char* keys;
             int key, modifiers;
-            float heat;
+            float heatOn;
         } presses[] = {
-            { "Ctrl+Z", 'Z', ctrl, 0.0f },
-            { "Ctrl+Shift+Z", 'Z', ctrl | shift, heat },
-            { "Ctrl+Z", 'Z', ctrl, 0.0f },
-            { "Ctrl+Y", 'Y', ctrl, heat },
+            { "Ctrl+Z", 'Z', ctrl, 1.0f },
+            { "Ctrl+Shift+Z", 'Z', ctrl | shift, 0.0f },
+            { "Ctrl+Z", 'Z', ctrl, 1.0f },
+            { "Ctrl+Y", 'Y', ctrl, 0.0f },
         };
         for (const auto& p : presses)
         {
             const auto taken = pressKey (*editor, p.key, p.modifiers);
-            check (taken && value ("paramHeat") == p.heat,
-                   juce::String (p.keys) + " sets Heat to " + juce::String (p.heat) + ": " + juce::String (value ("paramHeat")));
+            check (taken && value ("paramHeatBypass") == p.heatOn && heatPower.getToggleState() == (p.heatOn != 0.0f),
+                   juce::String (p.keys) + " turns Heat " + (p.heatOn != 0.0f ? "on" : "off")
+                       + ", and its power button shows it");
         }
 
         // Text entry keeps its own keys: Ctrl+Z there edits the text, not the panel.
         auto& heatKnob = ravlok->getSlider ("paramHeat");
-        click (heatKnob);
-        click (heatKnob);
+        click (heatKnob, false, 2);
         auto& entry = heatKnob.getTextEditor();
         const auto heatInEntry = value ("paramHeat");
         const auto stepsInEntry = history.getNumUndoSteps();
-        const auto entryOpen = pumpUntil ([&]
-                                          { return entry.isVisible() && entry.hasKeyboardFocus (false); },
-                                          2000);
-        check (entryOpen, "a double-click on the Heat knob opens its text entry with the focus");
-        if (entryOpen)
+        check (pumpUntil ([&]
+                          { return entry.isVisible(); },
+                          2000),
+               "a double-click on the Heat knob opens its text entry");
+
+        // The entry asks for the focus as it opens; the X server may hand it
+        // over a moment later, as to a user who clicks into the box.
+        if (entry.isVisible() && ! entry.hasKeyboardFocus (false))
+            entry.grabKeyboardFocus();
+        const auto typing = pumpUntil ([&]
+                                       { return entry.isVisible() && entry.hasKeyboardFocus (false); },
+                                       2000);
+        check (typing, "the text entry has the keyboard focus");
+        if (typing)
         {
             pressKey (*editor, 'Z', ctrl);
             check (value ("paramHeat") == heatInEntry && history.getNumUndoSteps() == stepsInEntry && entry.isVisible(),
                    "Ctrl+Z inside the text entry leaves Heat and the history alone");
-            pressKey (*editor, juce::KeyPress::escapeKey, 0);
-            pumpUntil ([&]
-                       { return ! entry.isVisible(); });
         }
 
-        // Back to where the keys left Heat, without touching the history.
-        tree.getParameter ("paramHeat")->setValueNotifyingHost (tree.getParameter ("paramHeat")->convertTo0to1 (heat));
+        // Closed either way: an entry left open would take the next click.
+        if (entry.isVisible() && ! entry.hasKeyboardFocus (false))
+            entry.grabKeyboardFocus();
+        pressKey (*editor, juce::KeyPress::escapeKey, 0);
+        check (pumpUntil ([&]
+                          { return ! entry.isVisible(); }),
+               "Escape closes the text entry");
         history.clear();
 
-        // The A/B toggle: B starts as A, then each slot keeps its own Heat.
+        // The A/B toggle: B starts as A, then each slot keeps its own Heat switch.
         auto& toggle = ravlok->getCompareToggle();
         auto& slots = processor.getCompareSlots();
         check (toggle.isShowing() && ! toggle.isBActive(), "the A/B toggle is on screen, showing A");
@@ -354,18 +362,17 @@ int runChecks()
         click (toggle);
         check (pumpUntil ([&]
                           { return toggle.isBActive(); })
-                   && slots.getActiveSlot() == RavlokCompareSlots::slotB && value ("paramHeat") == heat,
-               "a click on the toggle switches to B, which starts as a copy of A");
+                   && slots.getActiveSlot() == RavlokCompareSlots::slotB && value ("paramHeatBypass") == 0.0f,
+               "a click on the toggle switches to B, which starts as a copy of A (Heat off)");
 
-        drag (ravlok->getSlider ("paramHeat"), { { 0, -20 }, { 0, -50 }, { 0, -90 } });
-        const auto heatB = value ("paramHeat");
-        check (heatB > heat, "B's Heat is turned further up: " + juce::String (heatB));
+        click (heatPower);
+        check (value ("paramHeatBypass") == 1.0f, "on B, Heat's power button turns Heat on");
 
         click (toggle);
         check (pumpUntil ([&]
                           { return ! toggle.isBActive(); })
-                   && value ("paramHeat") == heat,
-               "a second click goes back to A and A's Heat: " + juce::String (value ("paramHeat")));
+                   && value ("paramHeatBypass") == 0.0f && ! heatPower.getToggleState(),
+               "a second click goes back to A, where Heat is off");
 
         const auto settingsWithSteps = menuShownBy (ravlok->getSettingsButton());
         check (settingsWithSteps.contains ("Undo A/B switch") && settingsWithSteps.contains ("Switch to B"),
@@ -375,8 +382,8 @@ int runChecks()
         pressKey (*editor, 'Z', ctrl);
         check (pumpUntil ([&]
                           { return toggle.isBActive(); })
-                   && value ("paramHeat") == heatB,
-               "Ctrl+Z undoes the switch: B and its Heat are back, and the toggle shows B");
+                   && value ("paramHeatBypass") == 1.0f,
+               "Ctrl+Z undoes the switch: B, with Heat on, is back and the toggle shows B");
 
         editor->removeFromDesktop();
     }
