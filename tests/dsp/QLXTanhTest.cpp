@@ -17,7 +17,7 @@ bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) =
 } // namespace
 
 // The saturators' sound rests on these: the inlined tanh and expm1 must be
-// the C library's, bit for bit, one at a time and four at a time. (Every
+// the C library's, bit for bit, one at a time and eight at a time. (Every
 // finite float was checked when they were written; this walks a spread of a
 // few million, both signs, every exponent.)
 TEST (QLXTanh, MatchesTheCLibraryBitForBit)
@@ -44,31 +44,33 @@ TEST (QLXTanh, MatchesTheCLibraryBitForBit)
     EXPECT_EQ (mismatches, 0) << "first at bits " << std::hex << first;
 }
 
-#if JUCE_USE_SSE_INTRINSICS
-TEST (QLXTanh, FourLanesGiveWhatOneGives)
+// The lanes, in the plain build's registers and in the widest the processor
+// has, through a saturator whose thresholds are out of reach: tanh itself.
+TEST (QLXTanh, LanesGiveWhatOneGives)
 {
-    long mismatches = 0;
-    alignas (16) float in[4], out[4];
+    using Lanes = juce::QLXParametricTanhProcessor::Lanes;
+    juce::QLXParametricTanhProcessor inner;
+    inner.setShape (std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), 1.0f, 1.0f);
+    std::vector<float> in, out;
 
-    for (std::uint64_t bits = 0; bits < 0x100000000ull; bits += 4 * 1021 + 4)
+    for (std::uint64_t bits = 0; bits < 0x100000000ull; bits += 1021)
     {
-        for (std::uint32_t lane = 0; lane < 4; ++lane)
-        {
-            in[lane] = floatWithBits ((std::uint32_t) bits + lane * 977u);
-
-            if (! std::isfinite (in[lane]))
-                in[lane] = 0.0f;
-        }
-
-        _mm_store_ps (out, juce::QLXTanh::tanhf4 (_mm_load_ps (in)));
-
-        for (int lane = 0; lane < 4; ++lane)
-            mismatches += sameBits (out[lane], juce::QLXTanh::tanhf (in[lane])) ? 0 : 1;
+        const auto x = floatWithBits ((std::uint32_t) bits);
+        in.push_back (std::isfinite (x) ? x : 0.0f);
     }
 
-    EXPECT_EQ (mismatches, 0);
+    for (const auto lanes : { Lanes::widest, Lanes::plain })
+    {
+        out = in;
+        inner.processBlock (out.data(), (int) out.size(), 1.0f, lanes);
+        long mismatches = 0;
+
+        for (size_t i = 0; i < in.size(); ++i)
+            mismatches += sameBits (out[i], juce::QLXTanh::tanhf (in[i])) ? 0 : 1;
+
+        EXPECT_EQ (mismatches, 0) << (lanes == Lanes::widest ? "widest lanes" : "plain lanes");
+    }
 }
-#endif
 
 // The block path of the two-threshold saturator gives processValue's samples,
 // across its three pieces, at block lengths that leave a tail, with a NaN.
@@ -83,16 +85,19 @@ TEST (QLXTanh, SaturatorBlockMatchesOneSampleAtATime)
 
     input[17] = std::numeric_limits<float>::quiet_NaN();
 
-    for (const auto gain : { 1.0f, 1.78f, 3.16f })
-    {
-        auto block = input;
-        shaper.processBlock (block.data(), (int) block.size(), gain);
+    using Lanes = juce::QLXParametricTanhProcessor::Lanes;
 
-        for (size_t i = 0; i < input.size(); ++i)
+    for (const auto lanes : { Lanes::widest, Lanes::plain })
+        for (const auto gain : { 1.0f, 1.78f, 3.16f })
         {
-            const auto expected = shaper.processValue (gain * input[i]);
-            ASSERT_TRUE (sameBits (block[i], expected) || (std::isnan (block[i]) && std::isnan (expected)))
-                << "x = " << input[i] << ", gain " << gain << ": " << block[i] << " vs " << expected;
+            auto block = input;
+            shaper.processBlock (block.data(), (int) block.size(), gain, lanes);
+
+            for (size_t i = 0; i < input.size(); ++i)
+            {
+                const auto expected = shaper.processValue (gain * input[i]);
+                ASSERT_TRUE (sameBits (block[i], expected) || (std::isnan (block[i]) && std::isnan (expected)))
+                    << "x = " << input[i] << ", gain " << gain << ": " << block[i] << " vs " << expected;
+            }
         }
-    }
 }

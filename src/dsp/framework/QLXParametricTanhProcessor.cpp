@@ -1,4 +1,14 @@
+// The lanes' vectors are passed by value only between always-inlined
+// functions, so GCC's note on the AVX calling convention does not apply here
+// (it is reported at the end of the file, so it is off for the whole file).
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 #include "QLXParametricTanhProcessor.h"
+#include "QLXTanhLanes.h"
+
+#include <cstring>
 
 namespace juce
 {
@@ -13,39 +23,99 @@ void QLXParametricTanhProcessor::setShape (float newUpperThreshold, float newLow
     lowerTanh = QLXTanh::tanhf (lowerThreshold);
 }
 
-void QLXParametricTanhProcessor::processBlock (float* data, int numSamples, float gain) const noexcept
+#if QLX_TANH_LANES
+namespace
 {
-    int i = 0;
+using QLXTanh::Floats8;
+using QLXTanh::Ints8;
 
-#if JUCE_USE_SSE_INTRINSICS
-    // processValue() lane by lane: the same operations, each lane taking its branch.
+inline __attribute__ ((always_inline)) bool anyLane (Ints8 mask) noexcept
+{
+    std::uint64_t words[4];
+    std::memcpy (words, &mask, sizeof (words));
+    return (words[0] | words[1] | words[2] | words[3]) != 0;
+}
+
+/** processValue() on eight lanes: the same operations, each lane taking its
+    branch. Returns how many samples it did; the caller does the tail. */
+inline __attribute__ ((always_inline)) int processLanes (const QLXParametricTanhProcessor& shaper,
+                                                         float upperThreshold, float lowerThreshold, float upperKnee, float lowerKnee,
+                                                         float upperTanh, float lowerTanh,
+                                                         float* data, int numSamples, float gain) noexcept
+{
     const auto upperScale = (upperTanh * upperTanh - 1.0f) / upperKnee;
     const auto lowerScale = (lowerTanh * lowerTanh - 1.0f) / lowerKnee;
-    const auto select = [] (__m128 mask, __m128 yes, __m128 no)
-    { return _mm_or_ps (_mm_and_ps (mask, yes), _mm_andnot_ps (mask, no)); };
+    int i = 0;
 
-    for (; i + 4 <= numSamples; i += 4)
+    for (; i + 8 <= numSamples; i += 8)
     {
-        const auto u = _mm_mul_ps (_mm_set1_ps (gain), _mm_loadu_ps (data + i));
+        Floats8 x;
+        std::memcpy (&x, data + i, sizeof (x));
+        const Floats8 u = gain * x;
 
         // A lane that is not a number takes the one-sample path.
-        if (_mm_movemask_ps (_mm_cmpunord_ps (u, u)) != 0)
+        if (anyLane (u != u))
         {
-            for (int j = i; j < i + 4; ++j)
-                data[j] = processValue (gain * data[j]);
+            for (int j = i; j < i + 8; ++j)
+                data[j] = shaper.processValue (gain * data[j]);
 
             continue;
         }
 
-        const auto above = _mm_cmpgt_ps (u, _mm_set1_ps (upperThreshold));
-        const auto below = _mm_cmplt_ps (u, _mm_set1_ps (-lowerThreshold));
-        const auto aboveArgument = _mm_sub_ps (_mm_mul_ps (_mm_set1_ps (upperKnee), u), _mm_set1_ps (upperThreshold));
-        const auto belowArgument = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (lowerKnee), u), _mm_set1_ps (lowerThreshold));
-        const auto t = QLXTanh::tanhf4 (select (above, aboveArgument, select (below, belowArgument, u)));
-        const auto aboveValue = _mm_sub_ps (_mm_set1_ps (upperTanh), _mm_mul_ps (_mm_set1_ps (upperScale), t));
-        const auto belowValue = _mm_sub_ps (_mm_set1_ps (-lowerTanh), _mm_mul_ps (_mm_set1_ps (lowerScale), t));
-        _mm_storeu_ps (data + i, select (above, aboveValue, select (below, belowValue, t)));
+        const Ints8 above = u > upperThreshold;
+        const Ints8 below = u < -lowerThreshold;
+        const Floats8 aboveArgument = upperKnee * u - upperThreshold;
+        const Floats8 belowArgument = lowerKnee * u + lowerThreshold;
+        const Floats8 t = QLXTanh::tanhf8 (QLXTanh::select (above, aboveArgument, QLXTanh::select (below, belowArgument, u)));
+        const Floats8 aboveValue = upperTanh - upperScale * t;
+        const Floats8 belowValue = -lowerTanh - lowerScale * t;
+        const Floats8 y = QLXTanh::select (above, aboveValue, QLXTanh::select (below, belowValue, t));
+        std::memcpy (data + i, &y, sizeof (y));
     }
+
+    return i;
+}
+} // namespace
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same lanes in AVX registers, on processors that have them: eight
+// samples per instruction instead of four, the same operations and results
+// (no fused multiply-add, which would round differently).
+__attribute__ ((target ("avx2"))) int QLXParametricTanhProcessor::processLanesAvx2 (float* data, int numSamples, float gain) const noexcept
+{
+    return processLanes (*this, upperThreshold, lowerThreshold, upperKnee, lowerKnee, upperTanh, lowerTanh, data, numSamples, gain);
+}
+
+namespace
+{
+const bool hasAvx2 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+} // namespace
+#endif
+
+int QLXParametricTanhProcessor::processLanesPlain (float* data, int numSamples, float gain) const noexcept
+{
+    return processLanes (*this, upperThreshold, lowerThreshold, upperKnee, lowerKnee, upperTanh, lowerTanh, data, numSamples, gain);
+}
+#endif
+
+void QLXParametricTanhProcessor::processBlock (float* data, int numSamples, float gain, Lanes lanes) const noexcept
+{
+    int i = 0;
+
+#if QLX_TANH_LANES
+#if defined(__x86_64__) || defined(__i386__)
+    if (lanes == Lanes::widest && hasAvx2)
+        i = processLanesAvx2 (data, numSamples, gain);
+    else
+#endif
+        if (lanes != Lanes::none)
+        i = processLanesPlain (data, numSamples, gain);
+#else
+    juce::ignoreUnused (lanes);
 #endif
 
     for (; i < numSamples; ++i)

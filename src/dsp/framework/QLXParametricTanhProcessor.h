@@ -41,14 +41,27 @@ public:
         return QLXTanh::tanhf (u);
     }
 
+    /** How many samples processBlock() may take at once: the widest vector
+        registers the processor has (the default), the plain build's, or one
+        at a time. Every choice gives the same samples. */
+    enum class Lanes
+    {
+        widest,
+        plain,
+        none
+    };
+
     /** data[i] = processValue (gain * data[i]) for a block: the same samples,
-        four at a time where the processor allows. */
-    void processBlock (float* data, int numSamples, float gain) const noexcept;
+        eight at a time where the compiler and the processor allow. */
+    void processBlock (float* data, int numSamples, float gain, Lanes lanes = Lanes::widest) const noexcept;
 
     void processSample (float& sample, int channel) override;
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
 
 private:
+    int processLanesPlain (float* data, int numSamples, float gain) const noexcept;
+    int processLanesAvx2 (float* data, int numSamples, float gain) const noexcept;
+
     float upperThreshold = 0.1f, lowerThreshold = 0.1f, upperKnee = 1.0f, lowerKnee = 1.0f;
 
     // tanh of the thresholds, kept in step by setShape().

@@ -4,15 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
-#if JUCE_USE_SSE_INTRINSICS
-#include <emmintrin.h>
-#endif
-
 // The single-precision expm1 and tanh of the classic freely distributable
 // math library, operation for operation: they return what the C library of
 // this platform (glibc) returns, bit for bit (checked over every finite
-// float), give the same sound on every other platform, and can be inlined,
-// four lanes at a time where SSE is there. Of that library's notice:
+// float), give the same sound on every other platform, and can be inlined
+// (QLXTanhLanes.h has them eight lanes at a time). Of that library's notice:
 //
 //   Copyright (C) 1993 by Sun Microsystems, Inc. All rights reserved.
 //   Developed at SunPro, a Sun Microsystems, Inc. business.
@@ -176,88 +172,6 @@ inline float tanhf (float x)
         z = one - tiny;
     return (jx >= 0) ? z : -z;
 }
-
-#if JUCE_USE_SSE_INTRINSICS
-/** tanhf() of four finite lanes at once, each exactly as tanhf() computes it:
-    every path of the scalar code runs and each lane takes its own. */
-inline __m128 tanhf4 (__m128 x)
-{
-    const __m128i signMask = _mm_set1_epi32 ((int) 0x80000000u);
-    const __m128 one = _mm_set1_ps (1.0f), two = _mm_set1_ps (2.0f), half = _mm_set1_ps (0.5f);
-    const __m128i jx = _mm_castps_si128 (x);
-    const __m128i ix = _mm_andnot_si128 (signMask, jx);
-    const __m128 a = _mm_castsi128_ps (ix);
-
-    // |x| >= 1: expm1 (2|x|); else expm1 (-2|x|).
-    const __m128i atLeastOne = _mm_cmpgt_epi32 (ix, _mm_set1_epi32 (0x3f7fffff));
-    const __m128 twoA = _mm_mul_ps (two, a);
-    const __m128 v = _mm_or_ps (twoA, _mm_andnot_ps (_mm_castsi128_ps (atLeastOne), _mm_castsi128_ps (signMask))); // -2a exactly
-
-    // expm1f (v): argument reduction.
-    const __m128i hv = _mm_castps_si128 (_mm_mul_ps (two, a)); // |v| bits (v = +-2a)
-    const __m128i vNegative = _mm_andnot_si128 (atLeastOne, _mm_set1_epi32 (-1));
-    const __m128i aboveHalfLn2 = _mm_cmpgt_epi32 (hv, _mm_set1_epi32 (0x3eb17218));
-    const __m128i belowOneAndHalfLn2 = _mm_cmplt_epi32 (hv, _mm_set1_epi32 (0x3F851592));
-    const __m128i tinyV = _mm_cmplt_epi32 (hv, _mm_set1_epi32 (0x33000000));
-    const __m128 roundHalf = _mm_or_ps (half, _mm_and_ps (_mm_castsi128_ps (vNegative), _mm_castsi128_ps (signMask)));
-    __m128i k = _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (_mm_set1_ps (1.4426950216e+00f), v), roundHalf));
-    // |v| in (0.5 ln2, 1.5 ln2): k = +-1 (only -1 happens here); |v| <= 0.5 ln2: k = 0.
-    const __m128i kMinusOneCase = _mm_and_si128 (aboveHalfLn2, belowOneAndHalfLn2);
-    k = _mm_or_si128 (_mm_andnot_si128 (kMinusOneCase, k), _mm_and_si128 (kMinusOneCase, _mm_set1_epi32 (-1)));
-    k = _mm_and_si128 (k, aboveHalfLn2);
-    const __m128 kf = _mm_cvtepi32_ps (k);
-    const __m128 hi = _mm_sub_ps (v, _mm_mul_ps (kf, _mm_set1_ps (6.9313812256e-01f)));
-    const __m128 lo = _mm_mul_ps (kf, _mm_set1_ps (9.0580006145e-06f));
-    const __m128 r = _mm_sub_ps (hi, lo);
-    const __m128 c = _mm_sub_ps (_mm_sub_ps (hi, r), lo);
-
-    const __m128 hfx = _mm_mul_ps (half, r);
-    const __m128 hxs = _mm_mul_ps (r, hfx);
-    __m128 q = _mm_set1_ps (-2.0109921195e-07f);
-    q = _mm_add_ps (_mm_set1_ps (4.0082177293e-06f), _mm_mul_ps (hxs, q));
-    q = _mm_add_ps (_mm_set1_ps (-7.9365076090e-05f), _mm_mul_ps (hxs, q));
-    q = _mm_add_ps (_mm_set1_ps (1.5873016091e-03f), _mm_mul_ps (hxs, q));
-    q = _mm_add_ps (_mm_set1_ps (-3.3333335072e-02f), _mm_mul_ps (hxs, q));
-    const __m128 r1 = _mm_add_ps (one, _mm_mul_ps (hxs, q));
-    const __m128 t = _mm_sub_ps (_mm_set1_ps (3.0f), _mm_mul_ps (r1, hfx));
-    const __m128 e = _mm_mul_ps (hxs, _mm_div_ps (_mm_sub_ps (r1, t), _mm_sub_ps (_mm_set1_ps (6.0f), _mm_mul_ps (r, t))));
-
-    // k = 0
-    const __m128 resultK0 = _mm_sub_ps (r, _mm_sub_ps (_mm_mul_ps (r, e), hxs));
-    // k != 0
-    const __m128 e2 = _mm_sub_ps (_mm_sub_ps (_mm_mul_ps (r, _mm_sub_ps (e, c)), c), hxs);
-    const __m128 resultKMinusOne = _mm_sub_ps (_mm_mul_ps (half, _mm_sub_ps (r, e2)), half);
-    const __m128i kShift = _mm_slli_epi32 (k, 23);
-    const __m128 yA = _mm_castsi128_ps (_mm_add_epi32 (_mm_castps_si128 (_mm_sub_ps (one, _mm_sub_ps (e2, r))), kShift));
-    const __m128 resultA = _mm_sub_ps (yA, one);
-    const __m128 twoToMinusK = _mm_castsi128_ps (_mm_slli_epi32 (_mm_sub_epi32 (_mm_set1_epi32 (0x7f), k), 23));
-    const __m128 oneMinus = _mm_sub_ps (one, twoToMinusK); // 1 - 2^-k, exact for k < 24
-    const __m128 resultB = _mm_castsi128_ps (_mm_add_epi32 (_mm_castps_si128 (_mm_sub_ps (oneMinus, _mm_sub_ps (e2, r))), kShift));
-    const __m128 yC = _mm_add_ps (_mm_sub_ps (r, _mm_add_ps (e2, twoToMinusK)), one);
-    const __m128 resultC = _mm_castsi128_ps (_mm_add_epi32 (_mm_castps_si128 (yC), kShift));
-
-    auto select = [] (__m128i mask, __m128 yes, __m128 no)
-    { return _mm_or_ps (_mm_and_ps (_mm_castsi128_ps (mask), yes), _mm_andnot_ps (_mm_castsi128_ps (mask), no)); };
-    const __m128i kIsZero = _mm_cmpeq_epi32 (k, _mm_setzero_si128());
-    const __m128i kIsMinusOne = _mm_cmpeq_epi32 (k, _mm_set1_epi32 (-1));
-    const __m128i pathA = _mm_or_si128 (_mm_cmplt_epi32 (k, _mm_set1_epi32 (-1)), _mm_cmpgt_epi32 (k, _mm_set1_epi32 (56)));
-    const __m128i pathB = _mm_cmplt_epi32 (k, _mm_set1_epi32 (23));
-    __m128 expm1 = select (pathB, resultB, resultC);
-    expm1 = select (pathA, resultA, expm1);
-    expm1 = select (kIsMinusOne, resultKMinusOne, expm1);
-    expm1 = select (kIsZero, resultK0, expm1);
-    expm1 = select (tinyV, v, expm1);
-
-    // tanh from it.
-    const __m128 zLarge = _mm_sub_ps (one, _mm_div_ps (two, _mm_add_ps (expm1, two)));
-    const __m128 zSmall = _mm_div_ps (_mm_xor_ps (expm1, _mm_castsi128_ps (signMask)), _mm_add_ps (expm1, two));
-    __m128 z = select (atLeastOne, zLarge, zSmall);
-    z = select (_mm_cmpgt_epi32 (ix, _mm_set1_epi32 (0x41afffff)), one, z);
-    z = _mm_or_ps (z, _mm_and_ps (x, _mm_castsi128_ps (signMask)));
-    const __m128i tinyX = _mm_cmplt_epi32 (ix, _mm_set1_epi32 (0x24000000));
-    return select (tinyX, _mm_mul_ps (x, _mm_add_ps (one, x)), z);
-}
-#endif
 
 } // namespace QLXTanh
 } // namespace juce
