@@ -78,6 +78,15 @@ void DynamicEQProcessor::process (const float**, float** output, int numSamples,
 {
     const auto channels = juce::jmin (numChannels, 2);
 
+    if (thresholdDb != quietThresholdDb)
+    {
+        // A thousandth of a decibel under the threshold, far beyond the
+        // rounding of the level; with the threshold at or under the level's
+        // -100 dB floor nothing is below it.
+        quietThresholdDb = thresholdDb;
+        quietMagnitude = thresholdDb > -100.0f ? std::pow (10.0f, (thresholdDb - 0.001f) / 20.0f) : 0.0f;
+    }
+
     for (int c = 0; c < channels; ++c)
     {
         auto& follow = follower[(size_t) c];
@@ -88,8 +97,17 @@ void DynamicEQProcessor::process (const float**, float** output, int numSamples,
         {
             const auto x = data[i];
             const auto s = bandLowPass.filterSample (bandHighPass.filterSample (x, c), c);
-            const auto level = juce::jmax (20.0f * std::log10 (std::abs (s) + levelOffset), -100.0f);
-            const auto over = juce::jmax (0.0f, level - thresholdDb) + levelOffset;
+            const auto magnitude = std::abs (s) + levelOffset;
+            auto over = levelOffset;
+
+            // Clearly below the threshold the excess is zero whatever the
+            // logarithm's last bit: it is only taken near or above it.
+            if (! (magnitude < quietMagnitude))
+            {
+                const auto level = juce::jmax (20.0f * std::log10 (magnitude), -100.0f);
+                over = juce::jmax (0.0f, level - thresholdDb) + levelOffset;
+            }
+
             env = follow.follow (over, env);
 
             const auto e = env - levelOffset;

@@ -4,6 +4,7 @@
 #include "../framework/QLXStereoFilterProcessor.h"
 
 #include <array>
+#include <limits>
 
 namespace QLX
 {
@@ -58,6 +59,9 @@ private:
     float offsetDb = 0.0f;
     float currentGain = 1.0f;
     float currentGainDb = 0.0f;
+
+    // Band magnitudes under this are below the threshold for certain.
+    float quietThresholdDb = std::numeric_limits<float>::quiet_NaN(), quietMagnitude = 0.0f;
 
     // The parts of the peak design that depend on frequency and Q only,
     // computed as JUCE's peak factory computes them.

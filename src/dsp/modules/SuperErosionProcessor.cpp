@@ -17,13 +17,22 @@ juce::int64 nextSeed() noexcept
     return (instance << 32) | ticks;
 }
 
+/** The next number of JUCE's Random::nextFloat() for the generator state
+    held in @p state, computed in place. */
+inline float nextUniform (juce::uint64& state) noexcept
+{
+    state = (state * 0x5deece66dull + 11) & 0xffffffffffffull;
+    const auto result = (float) (juce::uint32) (state >> 16) / ((float) std::numeric_limits<juce::uint32>::max() + 1.0f);
+    return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+}
+
 constexpr float delaySeconds = 0.005f;
 constexpr float wobbleSeconds = 0.003f;
 } // namespace
 
 SuperErosionProcessor::SuperErosionProcessor() :
     seed (nextSeed()),
-    random (seed)
+    noiseState ((juce::uint64) seed)
 {
     buildRings();
     designNoiseFilter();
@@ -67,8 +76,8 @@ void SuperErosionProcessor::buildRings()
 void SuperErosionProcessor::reset()
 {
     clearRings();
-    random.setSeed (seed);
-    noiseFilter.reset();
+    noiseState = (juce::uint64) seed;
+    noiseV1 = noiseV2 = 0.0f;
 }
 
 void SuperErosionProcessor::clearRings() noexcept
@@ -88,7 +97,7 @@ double SuperErosionProcessor::getNoiseFrequencyHz() const noexcept
 
 void SuperErosionProcessor::designNoiseFilter() noexcept
 {
-    noiseFilter.setCoefficients (juce::IIRCoefficients::makeBandPass (sampleRate, getNoiseFrequencyHz(), (double) noiseQ));
+    noiseCoefficients = juce::IIRCoefficients::makeBandPass (sampleRate, getNoiseFrequencyHz(), (double) noiseQ);
 }
 
 void SuperErosionProcessor::process (const float**, float** output, int numSamples, int, int numChannels)
@@ -100,10 +109,18 @@ void SuperErosionProcessor::process (const float**, float** output, int numSampl
     const auto wobble = wobbleSeconds * getDepth() * fs;
     float* rings[2] = { wetRing.getWritePointer (0), wetRing.getWritePointer (1) };
 
+    const auto* n = noiseCoefficients.coefficients;
+    auto v1 = noiseV1, v2 = noiseV2;
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto r = 2.0f * random.nextFloat() - 1.0f;
-        const auto e = noiseFilter.processSingleSampleRaw (r);
+        // White noise through the band-pass, sample by sample as JUCE's
+        // IIRFilter runs it, denormal snap included.
+        const auto r = 2.0f * nextUniform (noiseState) - 1.0f;
+        auto e = n[0] * r + v1;
+        JUCE_SNAP_TO_ZERO (e);
+        v1 = n[1] * r - n[3] * e + v2;
+        v2 = n[2] * r - n[4] * e;
 
         auto pos = (float) writeIndex - (delay + wobble * e) + length - 1.0f;
         // fmod for the usual case of a position within two ring lengths: the
@@ -133,6 +150,9 @@ void SuperErosionProcessor::process (const float**, float** output, int numSampl
         if (++writeIndex >= ringLength)
             writeIndex = 0;
     }
+
+    noiseV1 = v1;
+    noiseV2 = v2;
 }
 
 void SuperErosionProcessor::alignDry (const float**, float** output, int numSamples, int, int numChannels)

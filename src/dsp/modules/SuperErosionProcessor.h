@@ -59,14 +59,15 @@ private:
     float noiseFrequency = 10000.0f;
     float noiseQ = 0.3f;
     juce::int64 seed;
-    juce::Random random;
+    juce::uint64 noiseState = 0;
     float feedback = 0.0f;
     juce::AudioBuffer<float> wetRing;
     int ringLength = 1;
     int writeIndex = 0;
     juce::AudioBuffer<float> dryRing;
     int dryWriteIndex = 0;
-    juce::IIRFilter noiseFilter;
+    juce::IIRCoefficients noiseCoefficients;
+    float noiseV1 = 0.0f, noiseV2 = 0.0f;
 };
 
 } // namespace QLX
