@@ -67,26 +67,6 @@ void QLXStereoizerProcessor::reset()
     outputGain = outputGainTarget;
 }
 
-double QLXStereoizerProcessor::sideFromSum (double sum, bool stereo) noexcept
-{
-    const auto delayed = sumDelay[(size_t) sumDelayIndex];
-    sumDelay[(size_t) sumDelayIndex] = sum;
-    if (++sumDelayIndex >= sumDelayLength)
-        sumDelayIndex = 0;
-
-    auto d = delayed * sumGain;
-    if (stereo)
-        d *= 0.5;
-
-    auto x = -d;
-
-    for (auto& section : allpass)
-        x = section.tick (x);
-
-    smoothingState = CookbookBiquad::flushDenormal (smoothingCoefficient * smoothingState + (1.0 - smoothingCoefficient) * x);
-    return highPass.tick (smoothingState);
-}
-
 void QLXStereoizerProcessor::process (const float**, float** output, int numSamples, int, int numChannels)
 {
     const auto amount = getWidthAmount();
@@ -99,12 +79,37 @@ void QLXStereoizerProcessor::process (const float**, float** output, int numSamp
     auto* left = output[0];
     auto* right = stereo ? output[1] : output[0];
 
+    // The filters run on copies for the block, so their states can stay in
+    // registers while the sum delay is written; they go back at the end.
+    auto sections = allpass;
+    auto high = highPass;
+    auto smoothing = smoothingState;
+    auto gainState = outputGain;
+    auto* delayLine = sumDelay.data();
+    auto delayIndex = sumDelayIndex;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto l = (double) left[i];
         const auto r = (double) right[i];
 
-        const auto u = sideFromSum (stereo ? l + r : l, stereo);
+        // The side signal from the delayed sum: all-passes, smoothing, high-pass.
+        const auto delayed = delayLine[delayIndex];
+        delayLine[delayIndex] = stereo ? l + r : l;
+        if (++delayIndex >= sumDelayLength)
+            delayIndex = 0;
+
+        auto d = delayed * sumGain;
+        if (stereo)
+            d *= 0.5;
+
+        auto x = -d;
+
+        for (auto& section : sections)
+            x = section.tick (x);
+
+        smoothing = CookbookBiquad::flushDenormal (smoothingCoefficient * smoothing + (1.0 - smoothingCoefficient) * x);
+        const auto u = high.tick (smoothing);
         const auto w = widthSmoother.getNextValue();
 
         if (w <= 0.0f)
@@ -119,8 +124,8 @@ void QLXStereoizerProcessor::process (const float**, float** output, int numSamp
 
         const auto side = u * lawValue * sideGain;
 
-        outputGain = CookbookBiquad::flushDenormal (outputGainCoefficient * outputGain + (1.0 - outputGainCoefficient) * outputGainTarget);
-        const auto g = outputGain;
+        gainState = CookbookBiquad::flushDenormal (outputGainCoefficient * gainState + (1.0 - outputGainCoefficient) * outputGainTarget);
+        const auto g = gainState;
 
         if (stereo)
         {
@@ -133,6 +138,12 @@ void QLXStereoizerProcessor::process (const float**, float** output, int numSamp
             left[i] = (float) (((l + side) * g + (l - side) * g) * 0.5);
         }
     }
+
+    allpass = sections;
+    highPass = high;
+    smoothingState = smoothing;
+    outputGain = gainState;
+    sumDelayIndex = delayIndex;
 }
 
 } // namespace juce

@@ -49,7 +49,6 @@ public:
     static constexpr float rampSeconds = 0.05f;
 
 private:
-    double sideFromSum (double sum, bool stereo) noexcept;
     void design (double rate);
     static double onePoleCoefficient (double frequencyHz, double rate) noexcept;
 

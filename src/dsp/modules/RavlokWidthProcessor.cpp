@@ -24,8 +24,8 @@ void RavlokWidthProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 
 void RavlokWidthProcessor::reset()
 {
-    for (auto& filter : crossover)
-        filter.reset();
+    crossoverV1 = {};
+    crossoverV2 = {};
 
     stereoizer.reset();
 }
@@ -76,15 +76,11 @@ float RavlokWidthProcessor::getCrossoverFrequency() const noexcept
 void RavlokWidthProcessor::designCrossover() noexcept
 {
     const auto frequency = juce::belowNyquist ((double) getCrossoverFrequency(), sampleRate);
-    const auto coefficients = juce::IIRCoefficients::makeLowPass (sampleRate, frequency, (double) 0.707f);
-
-    for (auto& filter : crossover)
-        filter.setCoefficients (coefficients);
+    crossoverCoefficients = juce::IIRCoefficients::makeLowPass (sampleRate, frequency, (double) 0.707f);
 }
 
 void RavlokWidthProcessor::process (const float**, float** output, int numSamples, int, int numChannels)
 {
-    // The crossover's spin lock is only ever contended here, on the audio thread.
     if (crossoverChanged.exchange (false))
         designCrossover();
 
@@ -127,7 +123,7 @@ void RavlokWidthProcessor::mixToMono (float** channels, int numSamples, int numC
 
 void RavlokWidthProcessor::widenAboveCrossover (float** channels, int numSamples, int numChannels) noexcept
 {
-    const auto bands = juce::jmin (numChannels, (int) crossover.size());
+    const auto bands = juce::jmin (numChannels, (int) crossoverV1.size());
     const auto chunkSize = lowBand.getNumSamples();
 
     for (int start = 0; start < numSamples; start += chunkSize)
@@ -137,18 +133,56 @@ void RavlokWidthProcessor::widenAboveCrossover (float** channels, int numSamples
 
         // Each channel becomes its high band; the low band waits in the scratch buffer.
         for (int c = 0; c < bands; ++c)
-        {
-            auto* low = lowBand.getWritePointer (c);
             high[c] = channels[c] + start;
-            juce::FloatVectorOperations::copy (low, high[c], n);
-            crossover[(size_t) c].processSamples (low, n);
-            juce::FloatVectorOperations::subtract (high[c], low, n);
-        }
+
+        lowPassInto (lowBand.getArrayOfWritePointers(), high, bands, n);
+
+        for (int c = 0; c < bands; ++c)
+            juce::FloatVectorOperations::subtract (high[c], lowBand.getReadPointer (c), n);
 
         if (stereoizer.isActive())
             stereoizer.process (nullptr, high, n, bands, bands);
 
         for (int c = 0; c < bands; ++c)
             juce::FloatVectorOperations::add (high[c], lowBand.getReadPointer (c), n);
+    }
+}
+
+void RavlokWidthProcessor::lowPassInto (float* const* low, const float* const* input, int bands, int numSamples) noexcept
+{
+    // Both channels in one loop, so their recursions overlap; each is the
+    // arithmetic of JUCE's IIRFilter::processSamples, denormal snap included.
+    const auto* k = crossoverCoefficients.coefficients;
+    float v1[2] = { crossoverV1[0], crossoverV1[1] };
+    float v2[2] = { crossoverV2[0], crossoverV2[1] };
+
+    const auto step = [k] (float in, float& s1, float& s2) noexcept
+    {
+        const auto out = k[0] * in + s1;
+        s1 = k[1] * in - k[3] * out + s2;
+        s2 = k[2] * in - k[4] * out;
+        return out;
+    };
+
+    if (bands == 2)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            low[0][i] = step (input[0][i], v1[0], v2[0]);
+            low[1][i] = step (input[1][i], v1[1], v2[1]);
+        }
+    }
+    else if (bands == 1)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            low[0][i] = step (input[0][i], v1[0], v2[0]);
+    }
+
+    for (int c = 0; c < bands; ++c)
+    {
+        JUCE_SNAP_TO_ZERO (v1[c]);
+        JUCE_SNAP_TO_ZERO (v2[c]);
+        crossoverV1[(size_t) c] = v1[c];
+        crossoverV2[(size_t) c] = v2[c];
     }
 }

@@ -43,7 +43,7 @@ public:
     float getCrossoverFrequency() const noexcept;
 
     /** The crossover's low-pass on one channel, as the audio thread last designed it. */
-    juce::IIRCoefficients getCrossoverCoefficients (int channel) const noexcept { return crossover[(size_t) channel].getCoefficients(); }
+    juce::IIRCoefficients getCrossoverCoefficients (int) const noexcept { return crossoverCoefficients; }
 
     const juce::QLXStereoizerProcessor& getStereoizer() const noexcept { return stereoizer; }
     const QLX::NarrowerProcessor& getNarrower() const noexcept { return narrower; }
@@ -54,13 +54,17 @@ private:
     void designCrossover() noexcept;
     void mixToMono (float** channels, int numSamples, int numChannels) noexcept;
     void widenAboveCrossover (float** channels, int numSamples, int numChannels) noexcept;
+    void lowPassInto (float* const* low, const float* const* input, int bands, int numSamples) noexcept;
 
     std::atomic<int> widthMode { unchanged };
     std::atomic<bool> useHighPass { false };
     std::atomic<float> highPassFrequency { defaultCrossoverHz };
     std::atomic<bool> crossoverChanged { false };
 
-    std::array<juce::IIRFilter, 2> crossover;
+    // The crossover's low-pass, one set of coefficients for both channels and
+    // a state per channel, run as JUCE's IIRFilter runs a block.
+    juce::IIRCoefficients crossoverCoefficients;
+    std::array<float, 2> crossoverV1 {}, crossoverV2 {};
     juce::QLXStereoizerProcessor stereoizer;
     QLX::NarrowerProcessor narrower;
 
