@@ -123,28 +123,12 @@ void RavlokBodyProcessor::reset()
     engageFade.reset (isEngaged());
 }
 
-void RavlokBodyProcessor::process (const float** input, float** output, int numSamples, int, int numChannels)
+template <int numChannels>
+void RavlokBodyProcessor::processSamples (const float* const* input, float* const* output, int numSamples, double targetBias) noexcept
 {
-    engageFade.setTarget (isEngaged());
-
-    // A block longer than prepared has no room for the fade: the switch lands at once.
-    if (numSamples > fadeInput.getNumSamples())
-        engageFade.reset (isEngaged());
-
-    if (! engageFade.needsProcessing())
-        return;
-
-    const auto targetBias = getBias();
-    const auto channels = juce::jmin (numChannels, (int) follower.size());
-    const auto fading = engageFade.isFading();
-
-    if (fading)
-        for (int c = 0; c < channels; ++c)
-            fadeInput.copyFrom (c, 0, input[c], numSamples);
-
     for (int i = 0; i < numSamples; ++i)
     {
-        for (int c = 0; c < channels; ++c)
+        for (int c = 0; c < numChannels; ++c)
         {
             const auto index = (size_t) c;
             const auto x = input[c][i];
@@ -177,6 +161,33 @@ void RavlokBodyProcessor::process (const float** input, float** output, int numS
             output[c][i] = (x * (1.0f - mix) + z * mix) * outputGain;
         }
     }
+}
+
+void RavlokBodyProcessor::process (const float** input, float** output, int numSamples, int, int numChannels)
+{
+    engageFade.setTarget (isEngaged());
+
+    // A block longer than prepared has no room for the fade: the switch lands at once.
+    if (numSamples > fadeInput.getNumSamples())
+        engageFade.reset (isEngaged());
+
+    if (! engageFade.needsProcessing())
+        return;
+
+    const auto targetBias = getBias();
+    const auto channels = juce::jmin (numChannels, (int) follower.size());
+    const auto fading = engageFade.isFading();
+
+    if (fading)
+        for (int c = 0; c < channels; ++c)
+            fadeInput.copyFrom (c, 0, input[c], numSamples);
+
+    // The channel count as a constant, so the per-channel states can live in
+    // registers across the loop.
+    if (channels == 2)
+        processSamples<2> (input, output, numSamples, targetBias);
+    else if (channels == 1)
+        processSamples<1> (input, output, numSamples, targetBias);
 
     if (fading)
         engageFade.apply (fadeInput.getArrayOfReadPointers(), output, channels, numSamples);

@@ -75,6 +75,9 @@ public:
 private:
     static float flushDenormal (float value) noexcept;
 
+    template <int numChannels>
+    void processSamples (const float* const* input, float* const* output, int numSamples, double targetBias) noexcept;
+
     std::atomic<bool> engaged { false };
     float mix = 0.25f;
     float inputGain = 0.7328245f; // -2.7 dB
