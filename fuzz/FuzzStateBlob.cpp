@@ -1,12 +1,11 @@
-// Feeds any byte string to the reader of the host's state blob, then to the
-// processor. The reader's tree must survive JUCE's writer and the reader
-// again unchanged; nothing may crash; and whatever state results must survive
-// its own save and restore.
+// Feeds any byte string to the processor as the host's state blob. Nothing
+// may crash, and whatever state results must survive its own save and
+// restore. (That the reader's tree survives JUCE's writer is the XML
+// target's check, at many times this one's speed.)
 //
 // The processors are built once: building one per input made the target
 // about fifty times slower, and every input replaces the whole state anyway.
 #include "FuzzSupport.h"
-#include "core/QLXSafeXml.h"
 #include "core/TorvanisRavlokAudioProcessor.h"
 
 #include <cstdio>
@@ -22,21 +21,6 @@ std::vector<float> valuesOf (juce::AudioProcessor& processor)
 
     return values;
 }
-
-void checkReaderRoundTrip (const uint8_t* data, size_t size)
-{
-    const auto xml = juce::QLXSafeXml::readFromBinary (data, (int) size);
-
-    if (xml == nullptr)
-        return;
-
-    for (const auto& format : { juce::XmlElement::TextFormat(), juce::XmlElement::TextFormat().singleLine() })
-    {
-        const auto reread = juce::QLXSafeXml::parseText (xml->toString (format));
-        RAVLOK_FUZZ_CHECK (reread != nullptr);
-        RAVLOK_FUZZ_CHECK (reread->isEquivalentTo (xml.get(), false));
-    }
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
@@ -46,8 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if (size > (size_t) std::numeric_limits<int>::max())
         return 0;
-
-    checkReaderRoundTrip (data, size);
 
     // Never destroyed: JUCE's statics are gone by the time this would be.
     static auto& processor = *new TorvanisRavlokAudioProcessor();

@@ -4,6 +4,10 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 /** Sets JUCE up once and points every plug-in folder at a scratch folder, so
     nothing the inputs make the plug-in write lands in the real home folder. */
 inline const juce::File& fuzzScratchFolder()
@@ -19,10 +23,20 @@ inline const juce::File& fuzzScratchFolder()
 
     static const juce::File folder = []
     {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getChildFile ("ravlok-fuzz-" + juce::String (juce::Time::currentTimeMillis()));
+        // In memory where the system has a memory file system: the preset
+        // list and the file readers go through the disk for every input.
+        const juce::File shm ("/dev/shm");
+        const auto parent = shm.isDirectory() && shm.hasWriteAccess() ? shm : juce::File::getSpecialLocation (juce::File::tempDirectory);
+        auto f = parent.getChildFile ("ravlok-fuzz-" + juce::String (juce::Time::currentTimeMillis()));
         f.createDirectory();
         PluginFolders::setRootForTesting (f);
+
+        // Gone when the run ends, without JUCE, whose statics are gone by then.
+        static const std::string path = f.getFullPathName().toStdString();
+        std::atexit ([]
+                     {
+                         std::error_code ignored;
+                         std::filesystem::remove_all (path, ignored); });
         return f;
     }();
 
