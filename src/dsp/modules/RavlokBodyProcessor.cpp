@@ -126,13 +126,19 @@ void RavlokBodyProcessor::reset()
 template <int numChannels>
 void RavlokBodyProcessor::processSamples (const float* const* input, float* const* output, int numSamples, double targetBias) noexcept
 {
+    // Copies the output's stores cannot overwrite, so they are not read again
+    // for every sample.
+    const auto wetMix = mix;
+    const auto gainIn = inputGain;
+    const auto saturating = saturate;
+
     for (int i = 0; i < numSamples; ++i)
     {
         for (int c = 0; c < numChannels; ++c)
         {
             const auto index = (size_t) c;
             const auto x = input[c][i];
-            const auto xg = (double) (inputGain * x);
+            const auto xg = (double) (gainIn * x);
 
             const auto y = preFilter[index].tick (xg);
 
@@ -155,10 +161,10 @@ void RavlokBodyProcessor::processSamples (const float* const* input, float* cons
             const auto w = flushDenormal ((float) ((double) (float) (g * xg) * makeupGain));
             auto z = (float) postFilter[index].tick ((double) w);
 
-            if (saturate)
+            if (saturating)
                 z = z / (z * z * 0.25f + 1.0f);
 
-            output[c][i] = (x * (1.0f - mix) + z * mix) * outputGain;
+            output[c][i] = (x * (1.0f - wetMix) + z * wetMix) * outputGain;
         }
     }
 }
