@@ -79,14 +79,18 @@ void QLXStereoizerProcessor::process (const float**, float** output, int numSamp
     auto* left = output[0];
     auto* right = stereo ? output[1] : output[0];
 
-    // The filters run on copies for the block, so their states can stay in
-    // registers while the sum delay is written; they go back at the end.
+    // The filters and settings run as copies for the block, so they can stay
+    // in registers while the sum delay is written; the states go back at the end.
     auto sections = allpass;
     auto high = highPass;
     auto smoothing = smoothingState;
     auto gainState = outputGain;
     auto* delayLine = sumDelay.data();
     auto delayIndex = sumDelayIndex;
+    auto width = lawWidth;
+    auto law = lawValue;
+    const auto smoothingPole = smoothingCoefficient, gainPole = outputGainCoefficient, gainTarget = outputGainTarget;
+    const auto delayedGain = sumGain;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -99,7 +103,7 @@ void QLXStereoizerProcessor::process (const float**, float** output, int numSamp
         if (++delayIndex >= sumDelayLength)
             delayIndex = 0;
 
-        auto d = delayed * sumGain;
+        auto d = delayed * delayedGain;
         if (stereo)
             d *= 0.5;
 
@@ -108,7 +112,7 @@ void QLXStereoizerProcessor::process (const float**, float** output, int numSamp
         for (auto& section : sections)
             x = section.tick (x);
 
-        smoothing = CookbookBiquad::flushDenormal (smoothingCoefficient * smoothing + (1.0 - smoothingCoefficient) * x);
+        smoothing = CookbookBiquad::flushDenormal (smoothingPole * smoothing + (1.0 - smoothingPole) * x);
         const auto u = high.tick (smoothing);
         const auto w = widthSmoother.getNextValue();
 
@@ -116,15 +120,15 @@ void QLXStereoizerProcessor::process (const float**, float** output, int numSamp
             continue;
 
         // The width law only changes while the width glides.
-        if (w != lawWidth)
+        if (w != width)
         {
-            lawWidth = w;
-            lawValue = std::pow ((double) w / 100.0, 1.5);
+            width = w;
+            law = std::pow ((double) w / 100.0, 1.5);
         }
 
-        const auto side = u * lawValue * sideGain;
+        const auto side = u * law * sideGain;
 
-        gainState = CookbookBiquad::flushDenormal (outputGainCoefficient * gainState + (1.0 - outputGainCoefficient) * outputGainTarget);
+        gainState = CookbookBiquad::flushDenormal (gainPole * gainState + (1.0 - gainPole) * gainTarget);
         const auto g = gainState;
 
         if (stereo)
@@ -144,6 +148,8 @@ void QLXStereoizerProcessor::process (const float**, float** output, int numSamp
     smoothingState = smoothing;
     outputGain = gainState;
     sumDelayIndex = delayIndex;
+    lawWidth = width;
+    lawValue = law;
 }
 
 } // namespace juce

@@ -109,20 +109,25 @@ void SuperErosionProcessor::process (const float**, float** output, int numSampl
     const auto wobble = wobbleSeconds * getDepth() * fs;
     float* rings[2] = { wetRing.getWritePointer (0), wetRing.getWritePointer (1) };
 
-    const auto* n = noiseCoefficients.coefficients;
+    // Copies the output's stores cannot overwrite, so they are not read again for every sample.
+    const auto noise = noiseCoefficients;
+    const auto* n = noise.coefficients;
     auto v1 = noiseV1, v2 = noiseV2;
+    const auto wetMix = mix, feedbackGain = feedback;
+    auto state = noiseState;
+    auto write = writeIndex;
 
     for (int i = 0; i < numSamples; ++i)
     {
         // White noise through the band-pass, sample by sample as JUCE's
         // IIRFilter runs it, denormal snap included.
-        const auto r = 2.0f * nextUniform (noiseState) - 1.0f;
+        const auto r = 2.0f * nextUniform (state) - 1.0f;
         auto e = n[0] * r + v1;
         JUCE_SNAP_TO_ZERO (e);
         v1 = n[1] * r - n[3] * e + v2;
         v2 = n[2] * r - n[4] * e;
 
-        auto pos = (float) writeIndex - (delay + wobble * e) + length - 1.0f;
+        auto pos = (float) write - (delay + wobble * e) + length - 1.0f;
         // fmod for the usual case of a position within two ring lengths: the
         // subtraction is exact there, as fmod is.
         if (pos >= length && pos < 2.0f * length)
@@ -143,14 +148,16 @@ void SuperErosionProcessor::process (const float**, float** output, int numSampl
             auto* ring = rings[c];
             const auto x = output[c][i];
             const auto d = ring[index] + (ring[next] - ring[index]) * frac;
-            output[c][i] = x + (d - x) * mix;
-            ring[writeIndex] = x + d * feedback;
+            output[c][i] = x + (d - x) * wetMix;
+            ring[write] = x + d * feedbackGain;
         }
 
-        if (++writeIndex >= ringLength)
-            writeIndex = 0;
+        if (++write >= ringLength)
+            write = 0;
     }
 
+    noiseState = state;
+    writeIndex = write;
     noiseV1 = v1;
     noiseV2 = v2;
 }
