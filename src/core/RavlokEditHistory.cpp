@@ -142,28 +142,18 @@ bool RavlokEditHistory::canRedo() const noexcept { return ! redoSteps.empty(); }
 juce::String RavlokEditHistory::getUndoName() const { return canUndo() ? undoSteps.back().name : juce::String(); }
 juce::String RavlokEditHistory::getRedoName() const { return canRedo() ? redoSteps.back().name : juce::String(); }
 
-bool RavlokEditHistory::undo()
+bool RavlokEditHistory::undo() { return replayLast (undoSteps, redoSteps, false); }
+bool RavlokEditHistory::redo() { return replayLast (redoSteps, undoSteps, true); }
+
+bool RavlokEditHistory::replayLast (std::vector<Step>& from, std::vector<Step>& to, bool redo)
 {
-    if (openCount > 0 || undoSteps.empty())
+    if (openCount > 0 || from.empty())
         return false;
 
-    auto step = std::move (undoSteps.back());
-    undoSteps.pop_back();
-    run (step, false);
-    redoSteps.push_back (std::move (step));
-    ++revision;
-    return true;
-}
-
-bool RavlokEditHistory::redo()
-{
-    if (openCount > 0 || redoSteps.empty())
-        return false;
-
-    auto step = std::move (redoSteps.back());
-    redoSteps.pop_back();
-    run (step, true);
-    undoSteps.push_back (std::move (step));
+    auto step = std::move (from.back());
+    from.pop_back();
+    run (step, redo);
+    to.push_back (std::move (step));
     ++revision;
     return true;
 }

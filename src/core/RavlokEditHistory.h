@@ -95,6 +95,9 @@ private:
     void close();
     std::vector<float> currentValues() const;
     void run (Step& step, bool redo);
+
+    /** Takes the last step of one list, replays it and puts it on the other. */
+    bool replayLast (std::vector<Step>& from, std::vector<Step>& to, bool redo);
     void push (Step step);
 
     juce::Array<juce::AudioProcessorParameter*> parameters;
