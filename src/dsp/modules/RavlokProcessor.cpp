@@ -197,6 +197,11 @@ void RavlokProcessor::setMixPercent (float percent) noexcept { mix.setTargetValu
 void RavlokProcessor::setInvertPolarity (bool shouldInvert) noexcept { invertPolarity.store (shouldInvert, std::memory_order_relaxed); }
 void RavlokProcessor::setSignalPath (int newSignalPath) noexcept { signalPath.store (newSignalPath, std::memory_order_relaxed); }
 
+void RavlokProcessor::setHighQuality (bool shouldUseHighQuality) noexcept
+{
+    highQuality.store (shouldUseHighQuality, std::memory_order_relaxed);
+}
+
 void RavlokProcessor::setMagnitude (float percent) noexcept
 {
     magnitude.store (percent / 100.0f, std::memory_order_relaxed);

@@ -56,6 +56,12 @@ public:
         it runs. The dry copy is delayed to match. Any thread. */
     int getLatencySamples() const noexcept;
 
+    /** Runs Heat and Clip at a higher rate with steeper filters (and guards
+        Clip's ceiling without clamping), crossfading when switched while audio
+        plays. Off by default. Any thread; the latency changes with it. */
+    void setHighQuality (bool shouldUseHighQuality) noexcept;
+    bool isHighQuality() const noexcept { return highQuality.load (std::memory_order_relaxed); }
+
     /** The largest delay the path can have at the prepared rate. */
     int getMaximumLatencySamples() const noexcept;
 
@@ -115,6 +121,7 @@ private:
     std::array<juce::QLXSwitchFade, 9> fades;
     std::atomic<int> signalPath { 0 };
     std::atomic<bool> invertPolarity { false };
+    std::atomic<bool> highQuality { false };
     std::atomic<float> magnitude { 1.0f };
     std::atomic<float> punchAmount { 0.0f }, boostAmount { 0.0f }, clipAmount { 0.0f }, bodyAmount { 0.0f },
         sizzleAmount { 0.0f }, heatAmount { 0.0f }, widthAmount { 50.0f };
