@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <vector>
 
 /** The measurement helpers of the DSP tests: run a module as the chain would,
     read the level at one frequency, a biquad's response, and how far one
@@ -141,5 +142,125 @@ inline double relativeDifferenceDb (const juce::AudioBuffer<float>& render, cons
         return -std::numeric_limits<double>::infinity();
 
     return 10.0 * std::log10 (difference / juce::jmax (level, std::numeric_limits<double>::min()));
+}
+
+/** An in-place radix-2 FFT in double precision (power-of-two sizes). */
+inline void fftRadix2 (std::vector<std::complex<double>>& data)
+{
+    const auto n = data.size();
+    const auto twoPi = 2.0 * juce::MathConstants<double>::pi;
+
+    for (size_t i = 1, j = 0; i < n; ++i)
+    {
+        auto bit = n >> 1;
+
+        for (; (j & bit) != 0; bit >>= 1)
+            j ^= bit;
+
+        j ^= bit;
+
+        if (i < j)
+            std::swap (data[i], data[j]);
+    }
+
+    for (size_t length = 2; length <= n; length <<= 1)
+    {
+        for (size_t k = 0; k < length / 2; ++k)
+        {
+            const auto w = std::polar (1.0, -twoPi * (double) k / (double) length);
+
+            for (size_t start = 0; start < n; start += length)
+            {
+                const auto u = data[start + k];
+                const auto v = data[start + k + length / 2] * w;
+                data[start + k] = u + v;
+                data[start + k + length / 2] = u - v;
+            }
+        }
+    }
+}
+
+/** The DFT of a power of two or three times a power of two samples. */
+inline std::vector<std::complex<double>> spectrumOf (std::vector<std::complex<double>> data)
+{
+    const auto n = data.size();
+
+    if (juce::isPowerOfTwo (n))
+    {
+        fftRadix2 (data);
+        return data;
+    }
+
+    // Every third sample from each of three offsets, each transformed, then combined.
+    jassert (n % 3 == 0 && juce::isPowerOfTwo (n / 3));
+    const auto m = n / 3;
+    std::vector<std::complex<double>> parts[3];
+
+    for (size_t r = 0; r < 3; ++r)
+    {
+        parts[r].resize (m);
+
+        for (size_t i = 0; i < m; ++i)
+            parts[r][i] = data[3 * i + r];
+
+        fftRadix2 (parts[r]);
+    }
+
+    const auto twoPi = 2.0 * juce::MathConstants<double>::pi;
+
+    for (size_t k = 0; k < n; ++k)
+    {
+        data[k] = parts[0][k % m];
+
+        for (size_t r = 1; r < 3; ++r)
+            data[k] += std::polar (1.0, -twoPi * (double) (r * k % n) / (double) n) * parts[r][k % m];
+    }
+
+    return data;
+}
+
+/** Energy at frequencies that are not harmonics of a sine, relative to the
+    sine's own, in dB: what a non-linearity folded back from above Nyquist.
+
+    data holds the settled response to a sine of exactly fundamentalBin
+    cycles in numSamples (a power of two, or three times one), so every
+    harmonic and every alias falls on a bin. After a Blackman window each line
+    occupies the five bins around it; the three on each side of DC and of
+    every harmonic below Nyquist are not counted as aliases.
+*/
+inline double nonHarmonicDb (const float* data, int numSamples, int fundamentalBin)
+{
+    const auto n = (size_t) numSamples;
+    std::vector<std::complex<double>> windowed (n);
+    const auto twoPi = 2.0 * juce::MathConstants<double>::pi;
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto phase = twoPi * (double) i / (double) n;
+        windowed[i] = data[i] * (0.42 - 0.5 * std::cos (phase) + 0.08 * std::cos (2.0 * phase));
+    }
+
+    const auto spectrum = spectrumOf (std::move (windowed));
+    const auto half = numSamples / 2;
+    std::vector<int> harmonicOf ((size_t) half + 1, -1);
+
+    for (int k = 0; (juce::int64) k * fundamentalBin <= half; ++k)
+        for (int d = -3; d <= 3; ++d)
+            if (const auto bin = k * fundamentalBin + d; bin >= 0 && bin <= half)
+                harmonicOf[(size_t) bin] = k;
+
+    double fundamental = 0.0, aliases = 0.0;
+
+    for (int bin = 0; bin <= half; ++bin)
+    {
+        const auto energy = std::norm (spectrum[(size_t) bin]);
+
+        if (harmonicOf[(size_t) bin] == 1)
+            fundamental += energy;
+        else if (harmonicOf[(size_t) bin] < 0)
+            aliases += energy;
+    }
+
+    return 10.0 * std::log10 (juce::jmax (aliases, 1.0e-300) / fundamental);
 }
 } // namespace Measure

@@ -13,6 +13,31 @@ float ClassicClipProcessor::fastTanh (float x) noexcept
     return x * numerator / (x2 * denominator + 135135.0f);
 }
 
+float ClassicClipProcessor::hardClipAntiderivative (float previous, float x, float limit) noexcept
+{
+    const auto step = (double) x - (double) previous;
+
+    // Over a very short step the average is the clamp of the midpoint.
+    if (std::abs (step) < 1.0e-7)
+        return juce::jlimit (-limit, limit, 0.5f * (previous + x));
+
+    // The integral of the clamp: a parabola inside the limits, straight outside.
+    const auto integral = [l = (double) limit] (double v)
+    {
+        const auto magnitude = std::abs (v);
+        return magnitude <= l ? 0.5 * v * v : l * magnitude - 0.5 * l * l;
+    };
+
+    return (float) ((integral (x) - integral (previous)) / step);
+}
+
+namespace
+{
+// Half a step at the top rate: the delay the antiderivative adds, which the
+// other modes and the dry copy get too so that every path stays aligned.
+inline float halfStep (float previous, float x) noexcept { return 0.5f * (previous + x); }
+} // namespace
+
 void ClassicClipProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 {
     QLXProcessorBase::prepare (spec);
@@ -21,12 +46,33 @@ void ClassicClipProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 
     gain.reset ((int) std::floor (sampleRate * rampSeconds));
     gain.setCurrentAndTargetValue (getGainTarget());
+
+    highQualityOversampling.prepare (maximumBlockSize);
+    ceilingGuard.prepare (sampleRate);
+    qualitySwitch.prepare (sampleRate, maximumBlockSize, isHighQuality());
+    restartHighQuality();
 }
 
 void ClassicClipProcessor::reset()
 {
     oversampling.reset();
+    restartHighQuality();
+    qualitySwitch.reset (isHighQuality());
     gain.setCurrentAndTargetValue (getGainTarget());
+}
+
+void ClassicClipProcessor::restartHighQuality() noexcept
+{
+    highQualityOversampling.reset();
+    ceilingGuard.reset();
+    std::fill (std::begin (previousWet), std::end (previousWet), 0.0f);
+    std::fill (std::begin (previousDry), std::end (previousDry), 0.0f);
+}
+
+float ClassicClipProcessor::getHighQualityLatencySamples() const noexcept
+{
+    return highQualityOversampling.getLatencySamples() + 0.5f / (float) highQualityOversampling.getFactor()
+           + (float) ceilingGuard.getLatencySamples();
 }
 
 void ClassicClipProcessor::applyDrive (float** channels, int numSamples, int numChannels) noexcept
@@ -73,6 +119,28 @@ void ClassicClipProcessor::clipBlock (float** output, float** dry, int numSample
     applyDrive (output, numSamples, numChannels);
 
     const auto currentMode = getMode();
+
+    qualitySwitch.process (
+        isHighQuality(), output, dry, numSamples, numChannels,
+        [&] (float** w, float** d)
+        { clipStandard (currentMode, w, d, numSamples, numChannels); },
+        [&] (float** w, float** d)
+        { clipHighQuality (currentMode, w, d, numSamples, numChannels); },
+        [this] (bool highQualityPath)
+        {
+            if (highQualityPath)
+                restartHighQuality();
+            else
+                oversampling.reset();
+        });
+
+    // The down-sampling filters can ring past the ceiling; nothing above it leaves.
+    for (int c = 0; c < numChannels; ++c)
+        juce::FloatVectorOperations::clip (output[c], output[c], -ceiling, ceiling, numSamples);
+}
+
+void ClassicClipProcessor::clipStandard (int currentMode, float** output, float** dry, int numSamples, int numChannels) noexcept
+{
     const auto clipAtTwiceTheRate = [this, currentMode] (juce::dsp::AudioBlock<float>& upsampled)
     {
         const auto upsampledLength = (int) upsampled.getNumSamples();
@@ -97,15 +165,81 @@ void ClassicClipProcessor::clipBlock (float** output, float** dry, int numSample
         oversampling.processWetAndAlignDry (output, dry, numSamples, numChannels, clipAtTwiceTheRate);
     else
         oversampling.processWet (output, numSamples, numChannels, clipAtTwiceTheRate);
+}
 
-    // The down-sampling filters can ring past the ceiling; nothing above it leaves.
-    for (int c = 0; c < numChannels; ++c)
-        juce::FloatVectorOperations::clip (output[c], output[c], -ceiling, ceiling, numSamples);
+void ClassicClipProcessor::clipHighQuality (int currentMode, float** output, float** dry, int numSamples, int numChannels) noexcept
+{
+    const auto clipAtTheTopRate = [this, currentMode] (juce::dsp::AudioBlock<float>& upsampled)
+    {
+        const auto length = (int) upsampled.getNumSamples();
+
+        for (size_t c = 0; c < upsampled.getNumChannels(); ++c)
+        {
+            auto* samples = upsampled.getChannelPointer (c);
+            auto previous = previousWet[c];
+
+            for (int i = 0; i < length; ++i)
+            {
+                const auto x = samples[i];
+
+                if (currentMode == hard)
+                    samples[i] = hardClipAntiderivative (previous, x, ceiling);
+                else if (currentMode == soft)
+                    samples[i] = fastTanh (halfStep (previous, x));
+                else
+                    samples[i] = halfStep (previous, x);
+
+                previous = x;
+            }
+
+            previousWet[c] = previous;
+        }
+    };
+
+    highQualityOversampling.process (output, dry, numSamples, numChannels, clipAtTheTopRate,
+                                     [this] (juce::dsp::AudioBlock<float>& upsampled)
+                                     { alignDryAtTheTopRate (upsampled); });
+
+    // The down-sampling filters ring past the ceiling wherever the clipper
+    // flattened the signal; a smooth gain takes them back under it.
+    ceilingGuard.process (output, numChannels, numSamples);
+
+    if (dry != nullptr)
+        ceilingGuard.alignDry (dry, numChannels, numSamples);
+}
+
+void ClassicClipProcessor::alignDryAtTheTopRate (juce::dsp::AudioBlock<float>& upsampled) noexcept
+{
+    for (size_t c = 0; c < upsampled.getNumChannels(); ++c)
+    {
+        auto* samples = upsampled.getChannelPointer (c);
+        auto previous = previousDry[c];
+
+        for (size_t i = 0; i < upsampled.getNumSamples(); ++i)
+        {
+            const auto x = samples[i];
+            samples[i] = halfStep (previous, x);
+            previous = x;
+        }
+
+        previousDry[c] = previous;
+    }
 }
 
 void ClassicClipProcessor::alignDry (const float**, float** output, int numSamples, int, int numChannels)
 {
-    oversampling.alignDry (output, numSamples, numChannels);
+    numChannels = juce::jmin (numChannels, juce::QLXOversampledStage::maximumChannels);
+
+    if (! isHighQuality())
+    {
+        oversampling.alignDry (output, numSamples, numChannels);
+        return;
+    }
+
+    highQualityOversampling.alignDry (output, numSamples, numChannels,
+                                      [this] (juce::dsp::AudioBlock<float>& upsampled)
+                                      { alignDryAtTheTopRate (upsampled); });
+    ceilingGuard.alignDry (output, numChannels, numSamples);
 }
 
 } // namespace QLX

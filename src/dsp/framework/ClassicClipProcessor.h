@@ -1,13 +1,22 @@
 #pragma once
 
+#include "QLXCeilingGuard.h"
 #include "QLXOversampledStage.h"
+#include "QLXOversamplingCascade.h"
 #include "QLXProcessorBase.h"
+#include "QLXQualitySwitch.h"
 
 namespace QLX
 {
 
 /** Drive, then a soft or hard clipper at twice the host rate, then a final
     clamp at the host rate so that no output sample exceeds the ceiling.
+
+    In high quality the clipper runs at eight times the rate through steeper
+    filters, the hard clip through its antiderivative (the average of the clamp
+    over each step, which keeps the corners from aliasing), and the ceiling is
+    then held by a smooth look-ahead gain rather than a clamp, so no sample
+    above it leaves and no aliasing is added doing so.
 
     The drive target may be written from any thread; the audio thread hands it
     to the 50 ms linear smoother at the start of each block, so the ramp state
@@ -44,11 +53,29 @@ public:
 
     float getCeiling() const noexcept { return ceiling; }
 
-    /** The oversamplers' delay in samples at the host rate. */
-    float getLatencySamples() const noexcept { return oversampling.getLatencySamples(); }
+    /** Switches between the standard and the high-quality path; while audio
+        plays the two cross over in a few milliseconds. Any thread. */
+    void setHighQuality (bool shouldUseHighQuality) noexcept { highQuality.store (shouldUseHighQuality, std::memory_order_relaxed); }
+    bool isHighQuality() const noexcept { return highQuality.load (std::memory_order_relaxed); }
+
+    /** The delay of the path in use, in samples at the host rate. */
+    float getLatencySamples() const noexcept { return isHighQuality() ? getHighQualityLatencySamples() : getStandardLatencySamples(); }
+    float getStandardLatencySamples() const noexcept { return oversampling.getLatencySamples(); }
+
+    /** The high-quality path's delay: the filters, the half step of the
+        antiderivative at the top rate and the ceiling's look-ahead (known
+        once prepared). */
+    float getHighQualityLatencySamples() const noexcept;
+
+    /** How many times the host rate the clipper runs at in high quality. */
+    static constexpr int highQualityStages = 3;
 
     /** Rational approximation of tanh, close to it up to |x| of about 4. */
     static float fastTanh (float x) noexcept;
+
+    /** The hard clip's antiderivative step: the average of the clamp to
+        +-limit over the straight line from previous to x. */
+    static float hardClipAntiderivative (float previous, float x, float limit) noexcept;
 
     static constexpr double rampSeconds = 0.05;
 
@@ -58,11 +85,26 @@ private:
     // Drive, clip at twice the rate and clamp; the dry copy, when given, shares the oversampling passes.
     void clipBlock (float** output, float** dry, int numSamples, int numChannels) noexcept;
 
+    void clipStandard (int currentMode, float** output, float** dry, int numSamples, int numChannels) noexcept;
+    void clipHighQuality (int currentMode, float** output, float** dry, int numSamples, int numChannels) noexcept;
+    void alignDryAtTheTopRate (juce::dsp::AudioBlock<float>& upsampled) noexcept;
+    void restartHighQuality() noexcept;
+
     std::atomic<int> mode { hard };
     float ceiling = 0.99f;
     std::atomic<float> gainTarget { 1.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> gain { 1.0f };
     juce::QLXOversampledStage oversampling;
+
+    juce::QLXOversamplingCascade highQualityOversampling { highQualityStages };
+    juce::QLXCeilingGuard ceilingGuard { ceiling };
+    juce::QLXQualitySwitch qualitySwitch;
+    std::atomic<bool> highQuality { false };
+
+    // The last top-rate sample of each channel, for the antiderivative step
+    // of the wet path and the matching half-step average of the dry copy.
+    float previousWet[juce::QLXOversamplingCascade::maximumChannels] = {};
+    float previousDry[juce::QLXOversamplingCascade::maximumChannels] = {};
 };
 
 } // namespace QLX

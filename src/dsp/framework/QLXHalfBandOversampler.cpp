@@ -13,10 +13,6 @@ static_assert (QLXHalfBandOversampler::maximumSections <= maximumUnrolledSection
 
 namespace
 {
-// JUCE's settings for one 2x polyphase IIR stage at standard quality.
-constexpr float upTransitionWidth = 0.12f * 0.5f, upStopbandDb = -70.0f;
-constexpr float downTransitionWidth = 0.15f * 0.5f, downStopbandDb = -60.0f;
-
 // Direct path first, then the delayed path without its leading unit delay.
 int designSections (float transitionWidth, float stopbandDb, std::array<float, QLXHalfBandOversampler::maximumSections>& coefficients)
 {
@@ -325,14 +321,16 @@ void downFour (const float* coefficients, const Lanes& lanes, const float* const
 }
 } // namespace
 
-QLXHalfBandOversampler::QLXHalfBandOversampler()
+QLXHalfBandOversampler::QLXHalfBandOversampler (Design design)
 {
-    numUp = designSections (upTransitionWidth, upStopbandDb, upCoefficients);
-    numDown = designSections (downTransitionWidth, downStopbandDb, downCoefficients);
+    numUp = designSections (design.upTransitionWidth, design.upStopbandDb, upCoefficients);
+    numDown = designSections (design.downTransitionWidth, design.downStopbandDb, downCoefficients);
 
     // JUCE's oversampler measures the delay of these filters; ask it rather
     // than measure again.
-    dsp::Oversampling<float> reference ((size_t) maximumChannels, 1, dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false);
+    dsp::Oversampling<float> reference ((size_t) maximumChannels);
+    reference.addOversamplingStage (dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, design.upTransitionWidth, design.upStopbandDb,
+                                    design.downTransitionWidth, design.downStopbandDb);
     latencySamples = reference.getLatencyInSamples();
 }
 

@@ -22,11 +22,19 @@ class QLXHalfBandOversampler
 {
 public:
     static constexpr int maximumChannels = 2;
-    static constexpr int maximumSections = 8;
+    static constexpr int maximumSections = 10;
 
-    /** Designs the filters as JUCE's oversampler does for its standard
-        (not maximum) quality polyphase IIR setting. */
-    QLXHalfBandOversampler();
+    /** The half-band filters' specification: transition widths relative to
+        the doubled rate and stopband levels, for the way up and the way down. */
+    struct Design
+    {
+        float upTransitionWidth, upStopbandDb, downTransitionWidth, downStopbandDb;
+
+        /** JUCE's oversampler's standard (not maximum) quality for one stage. */
+        static constexpr Design standard() noexcept { return { 0.12f * 0.5f, -70.0f, 0.15f * 0.5f, -60.0f }; }
+    };
+
+    explicit QLXHalfBandOversampler (Design design = Design::standard());
 
     /** Room for blocks of up to maximumBlockSize host samples. */
     void prepare (int maximumBlockSize);

@@ -8,7 +8,7 @@ namespace juce
 {
 
 /** The most sections a fixed-length filter loop is unrolled for. */
-constexpr int maximumUnrolledSections = 8;
+constexpr int maximumUnrolledSections = 10;
 
 /** Calls function with std::integral_constant<int, sections> for a count of
     1 to maximumUnrolledSections, so that a cascade's loop is compiled for its
@@ -41,6 +41,12 @@ void withSectionCount (int sections, Function&& function) noexcept
             break;
         case 8:
             function (std::integral_constant<int, 8>());
+            break;
+        case 9:
+            function (std::integral_constant<int, 9>());
+            break;
+        case 10:
+            function (std::integral_constant<int, 10>());
             break;
         default:
             jassertfalse;

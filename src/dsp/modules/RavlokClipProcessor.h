@@ -24,9 +24,17 @@ public:
     /** 0 Soft, 1 Hard; takes effect at the next block. */
     void setMode (int newMode) noexcept;
 
-    /** The clipper's oversampling delay while the clipper runs, else 0. */
-    float getLatencySamples() const noexcept { return clipper.isActive() ? getMaximumLatencySamples() : 0.0f; }
-    float getMaximumLatencySamples() const noexcept { return clipper.getLatencySamples(); }
+    /** Standard or high quality (see QLX::ClassicClipProcessor). Any thread. */
+    void setHighQuality (bool shouldUseHighQuality) noexcept { clipper.setHighQuality (shouldUseHighQuality); }
+
+    /** The clipper's delay while the clipper runs, else 0. */
+    float getLatencySamples() const noexcept { return clipper.isActive() ? clipper.getLatencySamples() : 0.0f; }
+
+    /** The larger delay of the two paths. */
+    float getMaximumLatencySamples() const noexcept
+    {
+        return juce::jmax (clipper.getStandardLatencySamples(), clipper.getHighQualityLatencySamples());
+    }
 
     int getMode() const noexcept { return mode.load (std::memory_order_relaxed); }
     float getGainTarget() const noexcept { return clipper.getGainTarget(); }

@@ -13,11 +13,15 @@ void RavlokHeatProcessor::prepare (const juce::dsp::ProcessSpec& spec)
     shaper.prepare (spec);
 
     oversampling.prepare (maximumBlockSize);
+    highQualityOversampling.prepare (maximumBlockSize);
+    qualitySwitch.prepare (sampleRate, maximumBlockSize, isHighQuality());
 }
 
 void RavlokHeatProcessor::reset()
 {
     oversampling.reset();
+    highQualityOversampling.reset();
+    qualitySwitch.reset (isHighQuality());
 }
 
 void RavlokHeatProcessor::setAmount (float percent) noexcept
@@ -115,17 +119,45 @@ void RavlokHeatProcessor::Curve::operator() (juce::dsp::AudioBlock<float>& upsam
     }
 }
 
+void RavlokHeatProcessor::run (float** output, float** dry, int numSamples, int numChannels) noexcept
+{
+    const auto curve = curveForThisBlock();
+    const auto noWork = [] (juce::dsp::AudioBlock<float>&) {};
+
+    qualitySwitch.process (
+        isHighQuality(), output, dry, numSamples, numChannels,
+        [&] (float** w, float** d)
+        {
+            if (d != nullptr)
+                oversampling.processWetAndAlignDry (w, d, numSamples, numChannels, curve);
+            else
+                oversampling.processWet (w, numSamples, numChannels, curve);
+        },
+        [&] (float** w, float** d)
+        { highQualityOversampling.process (w, d, numSamples, numChannels, curve, noWork); },
+        [this] (bool highQualityPath)
+        {
+            if (highQualityPath)
+                highQualityOversampling.reset();
+            else
+                oversampling.reset();
+        });
+}
+
 void RavlokHeatProcessor::process (const float**, float** output, int numSamples, int, int numChannels)
 {
-    oversampling.processWet (output, numSamples, numChannels, curveForThisBlock());
+    run (output, nullptr, numSamples, numChannels);
 }
 
 void RavlokHeatProcessor::processAndAlignDry (const float**, float** output, float** dry, int numSamples, int numChannels)
 {
-    oversampling.processWetAndAlignDry (output, dry, numSamples, numChannels, curveForThisBlock());
+    run (output, dry, numSamples, numChannels);
 }
 
 void RavlokHeatProcessor::alignDry (const float**, float** output, int numSamples, int, int numChannels)
 {
-    oversampling.alignDry (output, numSamples, numChannels);
+    if (isHighQuality())
+        highQualityOversampling.alignDry (output, numSamples, numChannels, [] (juce::dsp::AudioBlock<float>&) {});
+    else
+        oversampling.alignDry (output, numSamples, numChannels);
 }

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "../framework/QLXOversampledStage.h"
+#include "../framework/QLXOversamplingCascade.h"
 #include "../framework/QLXParametricTanhProcessor.h"
+#include "../framework/QLXQualitySwitch.h"
 
 /** The saturation module: one of four static curves, run at twice the host
-    rate so the harmonics it creates do not fold back.
+    rate so the harmonics it creates do not fold back; in high quality at
+    sixteen times the rate through steeper filters, so that they do not fold
+    back audibly even from the top octave.
 
     Setters may be called from any thread; they only store atomics, which the
     audio thread reads once per block.
@@ -37,8 +41,19 @@ public:
     void setAmount (float percent) noexcept;
     void setMode (int newMode) noexcept { mode.store (newMode, std::memory_order_relaxed); }
 
-    /** The oversamplers' delay, whatever the amount: the module always runs the curve at twice the rate. */
-    float getLatencySamples() const noexcept { return oversampling.getLatencySamples(); }
+    /** Switches between the standard and the high-quality path; while audio
+        plays the two cross over in a few milliseconds. Any thread. */
+    void setHighQuality (bool shouldUseHighQuality) noexcept { highQuality.store (shouldUseHighQuality, std::memory_order_relaxed); }
+    bool isHighQuality() const noexcept { return highQuality.load (std::memory_order_relaxed); }
+
+    /** The oversamplers' delay of the path in use, whatever the amount: the
+        module always runs the curve at the higher rate. */
+    float getLatencySamples() const noexcept { return isHighQuality() ? getHighQualityLatencySamples() : getStandardLatencySamples(); }
+    float getStandardLatencySamples() const noexcept { return oversampling.getLatencySamples(); }
+    float getHighQualityLatencySamples() const noexcept { return highQualityOversampling.getLatencySamples(); }
+
+    /** How many times the host rate the curve runs at in high quality. */
+    static constexpr int highQualityStages = 4;
 
     int getMode() const noexcept { return mode.load (std::memory_order_relaxed); }
     float getAmount() const noexcept { return amount.load (std::memory_order_relaxed); }
@@ -65,10 +80,16 @@ private:
 
     Curve curveForThisBlock() const noexcept;
 
+    // Both paths through the switch; dry may be nullptr.
+    void run (float** output, float** dry, int numSamples, int numChannels) noexcept;
+
     std::atomic<int> mode { blaze };
     std::atomic<float> amount { 0.0f };
     std::atomic<float> drive { 1.0f };
     std::atomic<float> pyroDrive { 1.0f };
     juce::QLXParametricTanhProcessor shaper;
     juce::QLXOversampledStage oversampling;
+    juce::QLXOversamplingCascade highQualityOversampling { highQualityStages };
+    juce::QLXQualitySwitch qualitySwitch;
+    std::atomic<bool> highQuality { false };
 };

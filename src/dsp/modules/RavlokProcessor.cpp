@@ -73,7 +73,8 @@ int RavlokProcessor::getLatencySamples() const noexcept
 
 int RavlokProcessor::getMaximumLatencySamples() const noexcept
 {
-    return sizzle.getMaximumLatencySamples() + (int) std::ceil (heat.getLatencySamples() + clip.getMaximumLatencySamples()) + 1;
+    const auto heatMaximum = juce::jmax (heat.getStandardLatencySamples(), heat.getHighQualityLatencySamples());
+    return sizzle.getMaximumLatencySamples() + (int) std::ceil (heatMaximum + clip.getMaximumLatencySamples()) + 1;
 }
 
 float RavlokProcessor::peakOfChannel (const float* data, int numSamples) noexcept
@@ -200,6 +201,8 @@ void RavlokProcessor::setSignalPath (int newSignalPath) noexcept { signalPath.st
 void RavlokProcessor::setHighQuality (bool shouldUseHighQuality) noexcept
 {
     highQuality.store (shouldUseHighQuality, std::memory_order_relaxed);
+    heat.setHighQuality (shouldUseHighQuality);
+    clip.setHighQuality (shouldUseHighQuality);
 }
 
 void RavlokProcessor::setMagnitude (float percent) noexcept

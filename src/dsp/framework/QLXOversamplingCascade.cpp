@@ -1,0 +1,121 @@
+#include "QLXOversamplingCascade.h"
+
+namespace juce
+{
+
+namespace
+{
+// Stage 0 doubles the host rate: its filters pass up to about 0.46 of the host
+// rate and stop from 0.54, 100 dB down, so that at 44.1 kHz a component at
+// 24 kHz is already gone. A later stage k only has to clear what would fold
+// into that band, which leaves it a wide transition.
+QLXHalfBandOversampler::Design designOfStage (int stage) noexcept
+{
+    const auto transitionWidth = stage == 0 ? 0.04f : 0.5f - 1.2f / (float) (1 << (stage + 1));
+    return { transitionWidth, -100.0f, transitionWidth, -100.0f };
+}
+} // namespace
+
+QLXOversamplingCascade::QLXOversamplingCascade (int stages) :
+    numStages (jlimit (1, maximumStages, stages))
+{
+    for (int s = 0; s < numStages; ++s)
+    {
+        wet[(size_t) s] = std::make_unique<QLXHalfBandOversampler> (designOfStage (s));
+        dry[(size_t) s] = std::make_unique<QLXHalfBandOversampler> (designOfStage (s));
+
+        // Stage s runs at 2^s times the host rate.
+        latencySamples += wet[(size_t) s]->getLatencySamples() / (float) (1 << s);
+    }
+}
+
+void QLXOversamplingCascade::prepare (int maximumBlockSize)
+{
+    jassert (maximumBlockSize > 0);
+
+    for (int s = 0; s < numStages; ++s)
+    {
+        wet[(size_t) s]->prepare (maximumBlockSize << s);
+        dry[(size_t) s]->prepare (maximumBlockSize << s);
+    }
+
+    preparedBlockSize = maximumBlockSize;
+}
+
+void QLXOversamplingCascade::reset() noexcept
+{
+    for (int s = 0; s < numStages; ++s)
+    {
+        wet[(size_t) s]->reset();
+        dry[(size_t) s]->reset();
+    }
+}
+
+void QLXOversamplingCascade::up (Chain& first, float** firstChunk, Chain* second, float** secondChunk, int numChannels,
+                                 int numSamples) noexcept
+{
+    const float* firstIn[maximumChannels] = {};
+    const float* secondIn[maximumChannels] = {};
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        firstIn[c] = firstChunk[c];
+        secondIn[c] = second != nullptr ? secondChunk[c] : nullptr;
+    }
+
+    for (int s = 0; s < numStages; ++s)
+    {
+        auto& a = *first[(size_t) s];
+        const auto n = numSamples << s;
+
+        if (second != nullptr)
+            QLXHalfBandOversampler::upTogether (a, firstIn, *(*second)[(size_t) s], secondIn, numChannels, n);
+        else
+            a.up (firstIn, numChannels, n);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            firstIn[c] = a.getUpsampledChannel (c);
+
+            if (second != nullptr)
+                secondIn[c] = (*second)[(size_t) s]->getUpsampledChannel (c);
+        }
+    }
+}
+
+void QLXOversamplingCascade::down (Chain& first, float** firstChunk, Chain* second, float** secondChunk, int numChannels,
+                                   int numSamples) noexcept
+{
+    for (int s = numStages - 1; s >= 0; --s)
+    {
+        float* firstOut[maximumChannels] = {};
+        float* secondOut[maximumChannels] = {};
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            firstOut[c] = s > 0 ? first[(size_t) s - 1]->getUpsampledChannel (c) : firstChunk[c];
+
+            if (second != nullptr)
+                secondOut[c] = s > 0 ? (*second)[(size_t) s - 1]->getUpsampledChannel (c) : secondChunk[c];
+        }
+
+        const auto n = numSamples << s;
+
+        if (second != nullptr)
+            QLXHalfBandOversampler::downTogether (*first[(size_t) s], firstOut, *(*second)[(size_t) s], secondOut, numChannels, n);
+        else
+            first[(size_t) s]->down (firstOut, numChannels, n);
+    }
+}
+
+dsp::AudioBlock<float> QLXOversamplingCascade::topBlock (Chain& chain, float** channels, int numChannels, int numSamples) noexcept
+{
+    auto& top = *chain[(size_t) numStages - 1];
+
+    for (int c = 0; c < numChannels; ++c)
+        channels[c] = top.getUpsampledChannel (c);
+
+    return { channels, (size_t) numChannels, (size_t) (numSamples << numStages) };
+}
+
+} // namespace juce

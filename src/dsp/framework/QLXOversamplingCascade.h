@@ -1,0 +1,124 @@
+#pragma once
+
+#include "QLXHalfBandOversampler.h"
+
+#include <memory>
+
+namespace juce
+{
+
+/** Runs a stereo module's non-linear part at 2^numStages times the host rate
+    through a chain of half-band stages, for the high-quality mode.
+
+    The first stage has a narrow transition band and a deep stopband, so that
+    what the curve adds above the host's band is removed before it can fold
+    back; the later stages only need to clear what would land in the host's
+    band and use wide, cheap transitions. Like QLXOversampledStage it holds an
+    identical chain for the dry copy, so the dry path gets exactly the wet
+    path's delay and filtering. Only the first two channels are touched.
+
+    prepare() allocates; everything else is safe on the audio thread.
+*/
+class QLXOversamplingCascade
+{
+public:
+    static constexpr int maximumChannels = 2;
+    static constexpr int maximumStages = 4;
+
+    explicit QLXOversamplingCascade (int numStages);
+
+    void prepare (int maximumBlockSize);
+    void reset() noexcept;
+
+    bool isPrepared() const noexcept { return preparedBlockSize > 0; }
+    int getFactor() const noexcept { return 1 << numStages; }
+
+    /** Delay of the way up and back down, in samples at the host rate. */
+    float getLatencySamples() const noexcept { return latencySamples; }
+
+    /** Up-samples wetChannels and dryChannels through their chains, hands the
+        top-rate blocks to wetWork and dryWork (each called once per chunk with
+        a juce::dsp::AudioBlock<float>&), and down-samples both back in place.
+        dryChannels may be nullptr: then only the wet path runs. */
+    template <typename WetWork, typename DryWork>
+    void process (float** wetChannels, float** dryChannels, int numSamples, int numChannels, WetWork&& wetWork, DryWork&& dryWork) noexcept
+    {
+        numChannels = jmin (numChannels, maximumChannels);
+
+        if (! isPrepared() || numChannels <= 0)
+            return;
+
+        for (int start = 0; start < numSamples; start += preparedBlockSize)
+        {
+            const auto n = jmin (preparedBlockSize, numSamples - start);
+            float* wetChunk[maximumChannels] = {};
+            float* dryChunk[maximumChannels] = {};
+
+            for (int c = 0; c < numChannels; ++c)
+            {
+                wetChunk[c] = wetChannels[c] + start;
+
+                if (dryChannels != nullptr)
+                    dryChunk[c] = dryChannels[c] + start;
+            }
+
+            const auto withDry = dryChannels != nullptr;
+            up (wet, wetChunk, withDry ? &dry : nullptr, dryChunk, numChannels, n);
+
+            auto wetTop = topBlock (wet, wetTopChannels, numChannels, n);
+            wetWork (wetTop);
+
+            if (withDry)
+            {
+                auto dryTop = topBlock (dry, dryTopChannels, numChannels, n);
+                dryWork (dryTop);
+            }
+
+            down (wet, wetChunk, withDry ? &dry : nullptr, dryChunk, numChannels, n);
+        }
+    }
+
+    /** The dry chain alone: up, dryWork at the top rate, and back down. */
+    template <typename DryWork>
+    void alignDry (float** channels, int numSamples, int numChannels, DryWork&& dryWork) noexcept
+    {
+        numChannels = jmin (numChannels, maximumChannels);
+
+        if (! isPrepared() || numChannels <= 0)
+            return;
+
+        for (int start = 0; start < numSamples; start += preparedBlockSize)
+        {
+            const auto n = jmin (preparedBlockSize, numSamples - start);
+            float* chunk[maximumChannels] = {};
+
+            for (int c = 0; c < numChannels; ++c)
+                chunk[c] = channels[c] + start;
+
+            up (dry, chunk, nullptr, nullptr, numChannels, n);
+            auto top = topBlock (dry, dryTopChannels, numChannels, n);
+            dryWork (top);
+            down (dry, chunk, nullptr, nullptr, numChannels, n);
+        }
+    }
+
+private:
+    using Chain = std::array<std::unique_ptr<QLXHalfBandOversampler>, maximumStages>;
+
+    // Through one chain, or two side by side when second is given.
+    void up (Chain& first, float** firstChunk, Chain* second, float** secondChunk, int numChannels, int numSamples) noexcept;
+    void down (Chain& first, float** firstChunk, Chain* second, float** secondChunk, int numChannels, int numSamples) noexcept;
+    // The block wraps the channel list it is given, which must outlive it.
+    dsp::AudioBlock<float> topBlock (Chain& chain, float** channels, int numChannels, int numSamples) noexcept;
+
+    const int numStages;
+    Chain wet, dry;
+    float* wetTopChannels[maximumChannels] = {};
+    float* dryTopChannels[maximumChannels] = {};
+    int preparedBlockSize = 0;
+    float latencySamples = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE (QLXOversamplingCascade)
+};
+
+} // namespace juce

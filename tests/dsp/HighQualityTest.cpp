@@ -1,0 +1,263 @@
+// The high-quality mode of Heat and Clip: aliasing, the ceiling, the dry
+// copy's alignment, the delay, and switching while audio plays.
+
+#include "dsp/modules/RavlokProcessor.h"
+#include "support/AllocationCounter.h"
+#include "support/Measure.h"
+#include "support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+// A tone of a whole number of cycles in the analysis span, so that every
+// harmonic and every alias falls on a bin: 7 kHz exactly (7168 cycles in
+// 49152 samples). At 48 kHz every alias of a 12 kHz tone lands on one of its
+// harmonics, so the high tone is measured at 44.1 kHz, on the bin nearest
+// 12 kHz (12000.1 Hz).
+struct Tone
+{
+    const char* name;
+    double sampleRate;
+    int analysisLength, bin;
+    double limitDb;
+
+    double frequencyHz() const { return bin * sampleRate / analysisLength; }
+
+    static constexpr int settleLength = 16384;
+};
+
+const Tone tones[] = {
+    { "7 kHz at 48 kHz", 48000.0, 49152, 7168, -90.0 },
+    { "12 kHz at 44.1 kHz", 44100.0, 65536, 17833, -80.0 },
+};
+
+struct ModeCase
+{
+    const char* name;
+    bool clip;
+    int mode;
+};
+
+const ModeCase modes[] = {
+    { "Heat Blaze", false, RavlokHeatProcessor::blaze },
+    { "Heat Flame", false, RavlokHeatProcessor::flame },
+    { "Heat Pyro", false, RavlokHeatProcessor::pyro },
+    { "Heat Demon", false, RavlokHeatProcessor::demon },
+    { "Clip Soft", true, QLX::ClassicClipProcessor::soft },
+    { "Clip Hard", true, QLX::ClassicClipProcessor::hard },
+};
+
+/** A 0.5 sine through Heat or Clip at 100 %, alone, returns its aliases in dB. */
+double aliasesOf (const ModeCase& m, const Tone& tone, bool highQuality)
+{
+    auto signal = TestSignals::sine (2, Tone::settleLength + tone.analysisLength, tone.frequencyHz(), tone.sampleRate, 0.5f);
+
+    if (m.clip)
+    {
+        RavlokClipProcessor clip;
+        clip.setMode (m.mode);
+        clip.setAmount (100.0f);
+        clip.setHighQuality (highQuality);
+        Measure::prepare (clip, tone.sampleRate, 512);
+        Measure::runModule (clip, signal, 512);
+    }
+    else
+    {
+        RavlokHeatProcessor heat;
+        heat.setMode (m.mode);
+        heat.setAmount (100.0f);
+        heat.setHighQuality (highQuality);
+        Measure::prepare (heat, tone.sampleRate, 512);
+        Measure::runModule (heat, signal, 512);
+    }
+
+    return Measure::nonHarmonicDb (signal.getReadPointer (0, Tone::settleLength), tone.analysisLength, tone.bin);
+}
+
+float largestStep (const juce::AudioBuffer<float>& buffer, int channel, int from, int to)
+{
+    auto largest = 0.0f;
+
+    for (int i = from + 1; i < to; ++i)
+        largest = juce::jmax (largest, std::abs (buffer.getSample (channel, i) - buffer.getSample (channel, i - 1)));
+
+    return largest;
+}
+
+/** Runs the chain in place, in blocks, the processor's way. */
+void runChain (RavlokProcessor& chain, juce::AudioBuffer<float>& buffer, int blockSize)
+{
+    Measure::runModule (chain, buffer, blockSize);
+}
+} // namespace
+
+TEST (HighQuality, AliasesOfEveryHeatAndClipModeStayBelowTheLimit)
+{
+    for (const auto& tone : tones)
+    {
+        for (const auto& m : modes)
+        {
+            SCOPED_TRACE (juce::String (m.name) + ", " + tone.name);
+            const auto standard = aliasesOf (m, tone, false);
+            const auto high = aliasesOf (m, tone, true);
+            std::printf ("[ aliases  ] %-10s %-19s standard %7.1f dB, high quality %7.1f dB\n", m.name, tone.name, standard, high);
+            EXPECT_LE (high, tone.limitDb);
+        }
+    }
+}
+
+TEST (HighQuality, ClipHoldsTheCeilingOnEveryDeliveredSample)
+{
+    const auto rate = 48000.0;
+    const int length = 48000;
+    const std::vector<juce::AudioBuffer<float>> inputs {
+        TestSignals::sine (2, length, 100.0, rate, 1.0f),
+        TestSignals::sine (2, length, 7000.0, rate, 0.5f),
+        TestSignals::sine (2, length, 15000.0, rate, 1.0f),
+        TestSignals::noise (2, length, 1.0f),
+    };
+
+    for (const auto mode : { QLX::ClassicClipProcessor::soft, QLX::ClassicClipProcessor::hard })
+    {
+        for (const auto& input : inputs)
+        {
+            RavlokClipProcessor clip;
+            clip.setMode (mode);
+            clip.setAmount (100.0f);
+            clip.setHighQuality (true);
+            Measure::prepare (clip, rate, 512);
+
+            auto out = input;
+            Measure::runModule (clip, out, 512);
+
+            for (int c = 0; c < 2; ++c)
+                EXPECT_LE (Measure::peak (out, c), 0.99f) << "mode " << mode;
+        }
+    }
+}
+
+TEST (HighQuality, DryCopyGetsExactlyTheWetPathsDelayAndFiltering)
+{
+    // With nothing to shape (Blaze at 0 %, a Clip mode that only drives at
+    // 0 dB, well under the ceiling), the wet path and the dry copy must come
+    // out identical, sample for sample.
+    const auto rate = 44100.0;
+    const auto input = TestSignals::noise (2, 20000, 0.4f);
+
+    RavlokHeatProcessor heat;
+    heat.setAmount (0.0f);
+    heat.setHighQuality (true);
+    RavlokClipProcessor clip;
+    clip.setMode (7);
+    clip.setHighQuality (true);
+
+    for (juce::QLXProcessorBase* module : { static_cast<juce::QLXProcessorBase*> (&heat), static_cast<juce::QLXProcessorBase*> (&clip) })
+    {
+        Measure::prepare (*module, rate, 256);
+        auto wet = input, dry = input;
+
+        for (int start = 0; start < input.getNumSamples(); start += 256)
+        {
+            const auto n = juce::jmin (256, input.getNumSamples() - start);
+            float* w[2] = { wet.getWritePointer (0, start), wet.getWritePointer (1, start) };
+            float* d[2] = { dry.getWritePointer (0, start), dry.getWritePointer (1, start) };
+            module->processAndAlignDry (const_cast<const float**> (w), w, d, n, 2);
+        }
+
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ (std::memcmp (wet.getReadPointer (c), dry.getReadPointer (c), sizeof (float) * (size_t) input.getNumSamples()), 0);
+
+        // And a dry copy aligned on its own gets the same.
+        Measure::prepare (*module, rate, 256);
+        auto alone = input;
+        Measure::alignDry (*module, alone, 256);
+        EXPECT_EQ (std::memcmp (alone.getReadPointer (0), dry.getReadPointer (0), sizeof (float) * (size_t) input.getNumSamples()), 0);
+    }
+}
+
+TEST (HighQuality, ChainDelayIsTheLatencyItReports)
+{
+    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        RavlokProcessor chain;
+        chain.filter.setActive (false);
+        chain.eq.setActive (false);
+        chain.heat.setActive (true);
+        chain.clip.setActive (true);
+        chain.setHeatAmount (20.0f);
+        chain.setClipAmount (20.0f);
+
+        const auto standardLatency = chain.getLatencySamples();
+        chain.setHighQuality (true);
+        chain.prepare ({ rate, 512, 2 });
+        const auto withGuard = chain.getLatencySamples();
+        EXPECT_GT (withGuard, standardLatency);
+        EXPECT_LE (withGuard, chain.getMaximumLatencySamples());
+
+        // An impulse in the low band comes out where the latency says (the
+        // half-band filters are not linear-phase: their impulse peaks a
+        // little after their low-frequency delay).
+        auto signal = TestSignals::noise (2, (int) rate, 0.1f);
+        const auto input = signal;
+        runChain (chain, signal, 512);
+
+        double best = -1.0;
+        int bestLag = 0;
+
+        for (int lag = 0; lag < withGuard + 20; ++lag)
+        {
+            double sum = 0.0;
+
+            for (int i = 1000; i < input.getNumSamples() - 200; ++i)
+                sum += (double) input.getSample (0, i) * signal.getSample (0, i + lag);
+
+            if (sum > best)
+                best = sum, bestLag = lag;
+        }
+
+        EXPECT_NEAR (bestLag, withGuard, 1) << rate << " Hz";
+    }
+}
+
+TEST (HighQuality, SwitchingWhilePlayingCrossfadesAndAllocatesNothing)
+{
+    const auto rate = 48000.0;
+    RavlokProcessor chain;
+    chain.heat.setActive (true);
+    chain.clip.setActive (true);
+    chain.setHeatAmount (40.0f);
+    chain.setClipAmount (40.0f);
+    chain.prepare ({ rate, 256, 2 });
+
+    auto signal = TestSignals::sine (2, 96000, 500.0, rate, 0.3f);
+    const auto switchOn = 24000, switchOff = 60000;
+    std::size_t allocations = 0;
+
+    {
+        juce::ScopedNoDenormals noDenormals;
+
+        for (int start = 0; start < signal.getNumSamples(); start += 256)
+        {
+            if (start == switchOn || start == switchOff)
+                chain.setHighQuality (start == switchOn);
+
+            float* channels[2] = { signal.getWritePointer (0, start), signal.getWritePointer (1, start) };
+            ScopedAllocationCount count;
+            chain.process (const_cast<const float**> (channels), channels, 256, 2, 2);
+            allocations += count.count();
+        }
+    }
+
+    EXPECT_EQ (allocations, 0u);
+
+    // The paths' delays differ by dozens of samples; the crossfade blends the
+    // two without a step larger than the tone's own.
+    const auto steady = juce::jmax (largestStep (signal, 0, 12000, switchOn - 100), largestStep (signal, 0, 40000, switchOff - 100));
+
+    for (const auto at : { switchOn, switchOff })
+        EXPECT_LT (largestStep (signal, 0, at - 100, at + 2000), 1.2f * steady) << "switch at " << at;
+}
