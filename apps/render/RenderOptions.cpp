@@ -17,7 +17,7 @@ bool parseNumber (const juce::String& text, double& value)
 juce::String RenderOptions::usage()
 {
     return "usage: ravlok-render [--in FILE | --demo] --out FILE [--preset FILE] [--set ID=VALUE]...\n"
-           "                     [--block N] [--rate HZ] [--seconds S] [--float] [--report]\n"
+           "                     [--block N] [--rate HZ] [--seconds S] [--high-quality] [--float] [--report]\n"
            "       ravlok-render --list-params\n"
            "       ravlok-render --list-presets\n"
            "\n"
@@ -29,7 +29,10 @@ juce::String RenderOptions::usage()
            "  --set ID=VALUE   a parameter in its own units (dB, %, Hz), a choice by name or index,\n"
            "                   a switch as on/off/1/0; applied in the order given\n"
            "  --block N        block size (default 512)\n"
-           "  --report         print input/output peak and RMS per channel, latency, rate and length as JSON\n"
+           "  --high-quality   render in the high-quality mode of the settings menu (Heat and Clip at a\n"
+           "                   higher rate with steeper filters; more latency, compensated here)\n"
+           "  --report         print input/output peak and RMS per channel, latency, mode, rate and\n"
+           "                   length as JSON\n"
            "  --list-params    list the parameters as a host sees them\n"
            "  --list-presets   list the presets of the preset folder as the preset bar does: id, then\n"
            "                   the path relative to the preset folder (scripts/install-presets.sh fills it)\n";
@@ -63,6 +66,8 @@ bool RenderOptions::parse (const juce::StringArray& args, RenderOptions& options
             options.writeFloat = true;
         else if (arg == "--report")
             options.report = true;
+        else if (arg == "--high-quality")
+            options.highQuality = true;
         else if (arg == "--list-params")
             options.listParameters = true;
         else if (arg == "--list-presets")

@@ -336,6 +336,10 @@ int Renderer::run (const RenderOptions& options, std::ostream& out, std::ostream
         }
     }
 
+    // Set last, as a user would pick it from the menu; the latency it adds is
+    // reported before the render starts and compensated like any other.
+    processor.setHighQuality (options.highQuality);
+
     const bool showProgress = isatty (STDERR_FILENO) && input.getNumSamples() > sampleRate * 20.0;
     auto progress = [&err, showProgress, lastPercent = -1] (double fraction) mutable
     {
@@ -400,6 +404,7 @@ int Renderer::run (const RenderOptions& options, std::ostream& out, std::ostream
         object->setProperty ("input", levelsToJson (input));
         object->setProperty ("output", levelsToJson (output));
         object->setProperty ("latencySamples", processor.getLatencySamples());
+        object->setProperty ("mode", processor.isHighQuality() ? "high quality" : "standard");
         object->setProperty ("sampleRate", sampleRate);
         object->setProperty ("channels", output.getNumChannels());
         object->setProperty ("lengthSamples", output.getNumSamples());

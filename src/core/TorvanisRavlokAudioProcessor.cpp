@@ -2,6 +2,7 @@
 
 #include "../editor/TorvanisRavlokAudioProcessorEditor.h"
 #include "ParameterIds.h"
+#include "QLXSafeXml.h"
 
 TorvanisRavlokAudioProcessor::TorvanisRavlokAudioProcessor()
 {
@@ -40,6 +41,40 @@ void TorvanisRavlokAudioProcessor::setStateInformation (const void* data, int si
 {
     QLXAudioProcessorBase::setStateInformation (data, sizeInBytes);
     editHistory->clear();
+}
+
+void TorvanisRavlokAudioProcessor::setHighQuality (bool shouldUseHighQuality)
+{
+    chain.setHighQuality (shouldUseHighQuality);
+    updateReportedLatency();
+}
+
+void TorvanisRavlokAudioProcessor::writeAdditionalState (juce::ValueTree& additional)
+{
+    QLXAudioProcessorBase::writeAdditionalState (additional);
+    additional.setProperty (highQualityKey, isHighQuality(), nullptr);
+}
+
+void TorvanisRavlokAudioProcessor::readAdditionalState (juce::ValueTree& additional)
+{
+    QLXAudioProcessorBase::readAdditionalState (additional);
+
+    // A state from before the mode existed has no key and plays as it did then.
+    const auto text = additional.getProperty (highQualityKey).toString().trim();
+    setHighQuality (text.equalsIgnoreCase ("true") || juce::QLXSafeXml::readInt (text, 0) != 0);
+}
+
+std::unique_ptr<juce::XmlElement> TorvanisRavlokAudioProcessor::createPresetXml()
+{
+    auto xml = QLXAudioProcessorBase::createPresetXml();
+
+    // The tree holds the key once a state was restored; a preset must not
+    // switch the mode of the instance that loads it.
+    if (xml != nullptr)
+        if (auto* additional = xml->getChildByAttribute ("id", "additional_data"))
+            additional->removeAttribute (highQualityKey);
+
+    return xml;
 }
 
 bool TorvanisRavlokAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -54,6 +54,20 @@ public:
         values into the restored ones. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    /** The high-quality mode is kept with the instance, never in a preset. */
+    void writeAdditionalState (juce::ValueTree& additional) override;
+    void readAdditionalState (juce::ValueTree& additional) override;
+    std::unique_ptr<juce::XmlElement> createPresetXml() override;
+
+    /** Runs Heat and Clip at a higher rate with steeper filters. Not a host
+        parameter: it belongs to the instance and is saved with its state.
+        Switching it moves the latency, which is reported like a module switch. */
+    void setHighQuality (bool shouldUseHighQuality);
+    bool isHighQuality() const noexcept { return chain.isHighQuality(); }
+
+    /** The key of the mode in the state's additional data. */
+    static constexpr const char* highQualityKey = "high_quality";
+
     /** The editor's undo history and the A/B slots; they live as long as the
         instance, not the editor, and are not saved in the state. */
     RavlokEditHistory& getEditHistory() noexcept { return *editHistory; }

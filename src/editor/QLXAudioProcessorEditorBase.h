@@ -10,6 +10,7 @@
 #include "PopupMenuLookAndFeel.h"
 #include "QLXComponentBase.h"
 #include "QLXMainContainerComponent.h"
+#include "QLXSettingsMenuBox.h"
 #include "QLXSimpleImageButton.h"
 #include "QLXSlider.h"
 #include "QLXViewContainerComponent.h"
@@ -76,7 +77,7 @@ public:
     int getDesignWidth() const noexcept { return designWidth; }
     int getDesignHeight() const noexcept { return designHeight; }
 
-    ComboBox& getSizeSelector() noexcept { return sizeSelector; }
+    QLXSettingsMenuBox& getSizeSelector() noexcept { return sizeSelector; }
     ValueTree& getSettings() noexcept { return settings.getTree(); }
     PluginSettings& getPluginSettings() noexcept { return settings; }
     AboutComponent& getAboutPanel() noexcept { return aboutPanel; }
@@ -146,7 +147,7 @@ protected:
     QLXMidiMappingsComponent midiMappingsOverlay;
     QLXMidiLearnComponent midiLearnOverlay;
     PluginSettings settings;
-    ComboBox sizeSelector;
+    QLXSettingsMenuBox sizeSelector;
     std::map<int, SizeEntry> sizeTable;
     QLX::PopupMenuLookAndFeel popupLook;
     BubbleMessageComponent helpBubble;

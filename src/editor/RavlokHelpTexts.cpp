@@ -63,3 +63,9 @@ juce::String RavlokHelpTexts::forCompareToggle()
 {
     return "Switches between two settings, A and B, to compare them";
 }
+
+juce::String RavlokHelpTexts::forHighQuality()
+{
+    return "High quality: runs Heat and Clip at a higher rate with steeper filters, so saturation and clipping add no "
+           "audible aliasing; costs more CPU and adds latency";
+}

@@ -13,6 +13,9 @@ public:
     /** The text of the A/B toggle, which has no parameter. */
     static juce::String forCompareToggle();
 
+    /** The text of the settings menu's "High quality" item. */
+    static juce::String forHighQuality();
+
     /** Every parameter ID that has a text, with its text. */
     static const juce::StringPairArray& all();
 };

@@ -6,6 +6,7 @@
 #include "RavlokAccessibility.h"
 #include "RavlokHelpMenu.h"
 #include "RavlokHelpTexts.h"
+#include "RavlokMenuItemComponent.h"
 #include "resources/RavlokImages.h"
 
 #include <cmath>
@@ -188,9 +189,11 @@ TorvanisRavlokAudioProcessorEditor::TorvanisRavlokAudioProcessorEditor (Torvanis
     presetBar.stopTimer();
 
     addEditOptionsToMenu();
+    sizeSelector.getRootMenu()->addSectionHeader ("Size");
     addSizeEntry (1, "Small", 0.4f);
     addSizeEntry (2, "Medium", 0.43f);
     addSizeEntry (3, "Large", 0.5f);
+    addProcessingOptionsToMenu();
 
     for (const auto& parameterID : listenedParameters)
         tree.addParameterListener (parameterID, this);
@@ -643,13 +646,13 @@ void TorvanisRavlokAudioProcessorEditor::modifierKeysChanged (const ModifierKeys
 
 void TorvanisRavlokAudioProcessorEditor::settingsButtonClicked()
 {
-    if (! sizeSelector.isPopupActive())
+    if (! sizeSelector.isMenuShowing())
     {
         updateEditOptions();
         sizeSelector.showPopup();
         return;
     }
-    sizeSelector.hidePopup();
+    sizeSelector.hideMenu();
     sizeSelector.repaint();
 }
 
@@ -678,8 +681,37 @@ void TorvanisRavlokAudioProcessorEditor::addEditOptionsToMenu()
                                             { copy (RavlokCompareSlots::slotB, RavlokCompareSlots::slotA); });
 }
 
+void TorvanisRavlokAudioProcessorEditor::addProcessingOptionsToMenu()
+{
+    auto& menu = *sizeSelector.getRootMenu();
+    menu.addSectionHeader ("Processing");
+    highQualityItemId = addSettingsMenuAction (menu, "High quality", [this]
+                                               { toggleHighQuality(); });
+
+    // Its own component, so that the help line explains it while the mouse is over it.
+    for (PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        if (auto& item = it.getItem(); item.itemID == highQualityItemId)
+        {
+            auto* component = new RavlokMenuItemComponent (item.text, [this]
+                                                           { return sizeSelector.getHeight(); });
+            item.customComponent = component;
+            helpLine.attach (*component, RavlokHelpTexts::forHighQuality());
+        }
+    }
+}
+
+void TorvanisRavlokAudioProcessorEditor::toggleHighQuality()
+{
+    processor.setHighQuality (! processor.isHighQuality());
+    updateEditOptions();
+}
+
 void TorvanisRavlokAudioProcessorEditor::updateEditOptions()
 {
+    // A state from the host may switch the mode while the window is open.
+    sizeSelector.setItemTicked (highQualityItemId, processor.isHighQuality());
+
     const auto& history = processor.getEditHistory();
     const auto& slots = processor.getCompareSlots();
 

@@ -90,6 +90,7 @@ public:
     juce::ImageComponent& getWidthTrack() noexcept { return widthTrackImage; }
     juce::ImageComponent& getBackground() noexcept { return backgroundImage; }
     juce::Label& getHelpLabel() noexcept { return helpLabel; }
+    RavlokHelpLine& getHelpLine() noexcept { return helpLine; }
     TorvanisRavlokPresetMenuComponent& getPresetBar() noexcept { return productPresetBar; }
     juce::WelcomeViewComponent& getWelcomeView() noexcept { return welcomeView; }
     QLX::ClippingIndicatorComponent& getInputLamp() noexcept { return inputLamp; }
@@ -119,6 +120,8 @@ private:
     void handleAsyncUpdate() override;
     void settingsButtonClicked();
     void addEditOptionsToMenu();
+    void addProcessingOptionsToMenu();
+    void toggleHighQuality();
     void updateEditOptions();
     void editHistoryCommand (bool redo);
     void switchCompareSlot();
@@ -167,8 +170,9 @@ private:
     bool welcomeOffered = false;
     bool polledShiftDown = false;
 
-    // Settings menu items that follow the edit history and the A/B slots.
+    // Settings menu items that follow the edit history, the A/B slots and the mode.
     int undoItemId = 0, redoItemId = 0, switchItemId = 0, copyAToBItemId = 0, copyBToAItemId = 0;
+    int highQualityItemId = 0;
     int shownHistoryRevision = -1, shownCompareRevision = -1;
 
     std::unique_ptr<juce::OpenGLContext> openGLContext;

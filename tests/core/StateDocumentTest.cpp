@@ -290,6 +290,7 @@ TEST_F (StateDocument, SceneMinusOneLeavesTheActiveScene)
 TEST_F (StateDocument, PresetDocumentCarriesTheVersionAndNoPerInstanceData)
 {
     // Every per-instance attribute exists on the tree before the preset is made.
+    processor.setHighQuality (true);
     const auto preset = writePreset ("First");
     processor.loadPresetFile (preset.getFullPathName(), false);
     processor.setGuiLastView (2);
@@ -306,7 +307,7 @@ TEST_F (StateDocument, PresetDocumentCarriesTheVersionAndNoPerInstanceData)
     EXPECT_EQ (additional->getStringAttribute ("preset_version"), "1.0.1");
 
     for (const auto* key : { "preset_path", "preset_changed", "gui_last_view", "input_mode", "paramSceneGroup", "paramScene",
-                             "last_live_set_file", "last_midi_mappings_file" })
+                             "last_live_set_file", "last_midi_mappings_file", "high_quality" })
         EXPECT_FALSE (additional->hasAttribute (key)) << key;
 
     // The value set just before is in the document even though the tree's
@@ -653,4 +654,81 @@ TEST_F (StateDocument, LengthFieldExactlyAtAndOneByteAroundTheText)
         processor.setStateInformation (c.data.getData(), (int) c.data.getSize());
         EXPECT_FLOAT_EQ (value (id::paramMix), c.restores ? 37.0f : 90.0f) << c.what;
     }
+}
+
+TEST_F (StateDocument, HighQualityTravelsWithTheStateAndSwitchesTheChain)
+{
+    for (const bool on : { true, false })
+    {
+        SCOPED_TRACE (on ? "on" : "off");
+        processor.setHighQuality (on);
+        const auto saved = save();
+        EXPECT_EQ (additionalOf (*stateXml (processor))->getStringAttribute ("high_quality"), on ? "1" : "0");
+
+        // The restoring instance starts in the other mode, so a skipped key shows.
+        TorvanisRavlokAudioProcessor restored;
+        restored.setHighQuality (! on);
+        restored.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (restored.isHighQuality(), on);
+        EXPECT_EQ (restored.getChain().isHighQuality(), on);
+
+        juce::MemoryBlock resaved;
+        restored.getStateInformation (resaved);
+        EXPECT_EQ (resaved, saved);
+    }
+}
+
+TEST_F (StateDocument, StateWithoutTheHighQualityKeyRestoresStandardAndLeavesOtherKeysAlone)
+{
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+    processor.setHighQuality (true);
+
+    // As an older build wrote it, and with a key from some newer build.
+    auto xml = stateXml (processor);
+    additionalOf (*xml)->removeAttribute ("high_quality");
+    additionalOf (*xml)->setAttribute ("some_later_key", "kept");
+    const auto blob = envelope (xml->toString (juce::XmlElement::TextFormat().singleLine()));
+
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_FALSE (processor.isHighQuality());
+    EXPECT_FALSE (processor.getChain().isHighQuality());
+    EXPECT_EQ (processor.getLatencySamples(), processor.computeLatencySamples()) << "the restored mode's latency is reported";
+
+    const auto resaved = stateXml (processor);
+    EXPECT_EQ (additionalOf (*resaved)->getStringAttribute ("high_quality"), "0");
+    EXPECT_EQ (additionalOf (*resaved)->getStringAttribute ("some_later_key"), "kept");
+
+    const struct
+    {
+        const char* text;
+        bool on;
+    } values[] = { { "1", true }, { "true", true }, { "0", false }, { "false", false }, { "", false }, { "maybe", false } };
+
+    for (const auto& v : values)
+    {
+        processor.setHighQuality (! v.on);
+        additionalOf (*xml)->setAttribute ("high_quality", v.text);
+        const auto withValue = envelope (xml->toString (juce::XmlElement::TextFormat().singleLine()));
+        processor.setStateInformation (withValue.getData(), (int) withValue.getSize());
+        EXPECT_EQ (processor.isHighQuality(), v.on) << v.text;
+    }
+}
+
+TEST_F (StateDocument, SwitchingHighQualityReportsTheLatencyAtOnce)
+{
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+
+    for (const bool on : { true, false, true })
+    {
+        processor.setHighQuality (on);
+        EXPECT_EQ (processor.getChain().isHighQuality(), on);
+        EXPECT_EQ (processor.getLatencySamples(), processor.computeLatencySamples()) << on;
+    }
+
+    // A preset carries sound, not the instance's mode.
+    const auto preset = writePreset ("Any");
+    processor.loadPresetFile (preset.getFullPathName(), false);
+    EXPECT_TRUE (processor.isHighQuality());
 }

@@ -2,6 +2,7 @@
 #include "core/PluginFolders.h"
 #include "core/TorvanisRavlokAudioProcessor.h"
 #include "editor/RavlokHelpMenu.h"
+#include "editor/RavlokHelpTexts.h"
 #include "editor/TorvanisRavlokAudioProcessorEditor.h"
 #include "support/TestSignals.h"
 
@@ -172,11 +173,80 @@ TEST_F (EditorFixture, SettingsMenuHoldsThePresetEditAndCompareSectionsAndTheSiz
             texts.add (item.text);
     }
 
-    EXPECT_EQ (headers, juce::StringArray ({ "0:Presets", "4:Edit", "6:A/B compare" }));
+    EXPECT_EQ (headers, juce::StringArray ({ "0:Presets", "4:Edit", "6:A/B compare", "9:Size", "12:Processing" }));
     EXPECT_EQ (texts, juce::StringArray ({ "Load preset...", "Delete current preset...",
                                            "Import presets from folder...", "Open preset folder", "Undo", "Redo",
-                                           "Switch to B", "Copy A to B", "Copy B to A", "Small", "Medium", "Large" }));
+                                           "Switch to B", "Copy A to B", "Copy B to A", "Small", "Medium", "Large",
+                                           "High quality" }));
     EXPECT_EQ (sizeIds, juce::Array<int> ({ 1, 2, 3 }));
+}
+
+TEST_F (EditorFixture, HighQualityItemIsTickedAsTheModeIsAndSwitchesIt)
+{
+    auto& e = open();
+    auto& box = e.getSizeSelector();
+
+    // What the opened menu shows: the combo box alone would tick only the size.
+    const auto shown = [&box] (const juce::String& text)
+    {
+        const auto menu = box.getMenuAsShown();
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().text == text)
+                return std::optional<juce::PopupMenu::Item> (it.getItem());
+        return std::optional<juce::PopupMenu::Item>();
+    };
+
+    auto item = shown ("High quality");
+    ASSERT_TRUE (item.has_value());
+    ASSERT_NE (item->action, nullptr);
+    EXPECT_FALSE (item->isTicked);
+    EXPECT_TRUE (shown ("Medium")->isTicked);
+
+    item->action();
+    EXPECT_TRUE (processor.isHighQuality());
+    EXPECT_TRUE (shown ("High quality")->isTicked);
+    EXPECT_TRUE (shown ("Medium")->isTicked) << "the size keeps its tick";
+    EXPECT_FALSE (shown ("Small")->isTicked);
+
+    // Choosing the item through the box keeps the size, as every action item does.
+    box.setSelectedId (item->itemID, juce::sendNotificationSync);
+    EXPECT_EQ (box.getSelectedId(), 2);
+    EXPECT_EQ (editorSize (e), juce::Rectangle<int> (960, 658));
+
+    // A state from the host switches the mode back while the window is open.
+    TorvanisRavlokAudioProcessor standard;
+    juce::MemoryBlock state;
+    standard.getStateInformation (state);
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    e.editorTimerTick();
+    EXPECT_FALSE (shown ("High quality")->isTicked);
+
+    shown ("High quality")->action();
+    EXPECT_TRUE (processor.isHighQuality());
+    shown ("High quality")->action();
+    EXPECT_FALSE (processor.isHighQuality());
+}
+
+TEST_F (EditorFixture, HighQualityItemExplainsItselfInTheHelpLine)
+{
+    auto& e = open();
+    juce::Component* component = nullptr;
+
+    for (juce::PopupMenu::MenuItemIterator it (*e.getSizeSelector().getRootMenu()); it.next();)
+        if (it.getItem().text == "High quality")
+            component = it.getItem().customComponent.get();
+
+    ASSERT_NE (component, nullptr);
+    EXPECT_EQ (e.getHelpLine().getTextFor (*component), RavlokHelpTexts::forHighQuality());
+    EXPECT_TRUE (RavlokHelpTexts::forHighQuality().containsIgnoreCase ("latency"));
+
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent over (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 component, component, now, {}, now, 0, false);
+    e.getHelpLine().mouseEnter (over);
+    EXPECT_EQ (e.getHelpLabel().getText(), RavlokHelpTexts::forHighQuality());
+    e.getHelpLine().mouseExit (over);
+    EXPECT_TRUE (e.getHelpLabel().getText().isEmpty());
 }
 
 TEST_F (EditorFixture, DeleteIsDisabledForAPresetOutsideThePresetFolders)

@@ -136,6 +136,42 @@ TEST (Renderer, EveryModuleOffIsBitExactAndTheFileAppearsWhole)
     folder.deleteRecursively();
 }
 
+TEST (Renderer, HighQualityOptionRendersInThatModeAndTheReportNamesIt)
+{
+    const auto folder = juce::File::createTempFile ("ravlok-render");
+    ASSERT_TRUE (folder.createDirectory());
+
+    for (const bool highQuality : { false, true })
+    {
+        SCOPED_TRACE (highQuality ? "high quality" : "standard");
+        RenderOptions options;
+        juce::String error;
+        auto args = split ("--demo --seconds 0.25 --report");
+        args.addArray ({ "--out", folder.getChildFile ("out.wav").getFullPathName() });
+        if (highQuality)
+            args.add ("--high-quality");
+        ASSERT_TRUE (RenderOptions::parse (args, options, error)) << error;
+        EXPECT_EQ (options.highQuality, highQuality);
+
+        std::ostringstream stdoutText, stderrText;
+        ASSERT_EQ (Renderer::run (options, stdoutText, stderrText), 0) << stderrText.str();
+
+        // The latency a host would be told by an instance in that mode.
+        TorvanisRavlokAudioProcessor reference;
+        reference.setHighQuality (highQuality);
+        reference.setRateAndBufferSizeDetails (48000.0, 512);
+        reference.prepareToPlay (48000.0, 512);
+
+        const auto report = juce::JSON::parse (juce::String (stdoutText.str()));
+        EXPECT_EQ (report["mode"].toString(), highQuality ? "high quality" : "standard");
+        EXPECT_EQ ((int) report["latencySamples"], reference.getLatencySamples());
+        EXPECT_EQ ((int) report["lengthSamples"], 12000);
+    }
+
+    EXPECT_TRUE (RenderOptions::usage().contains ("--high-quality"));
+    folder.deleteRecursively();
+}
+
 TEST (Renderer, ABadSettingWritesNothing)
 {
     const auto out = juce::File::createTempFile (".wav");
