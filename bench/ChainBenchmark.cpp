@@ -19,12 +19,13 @@ void runChainBenchmark (benchmark::State& state, const std::function<void (juce:
 }
 
 void runChainBenchmark (benchmark::State& state, const std::function<void (juce::AudioProcessorValueTreeState&)>& setup,
-                        const std::function<void (juce::AudioProcessorValueTreeState&, int)>& beforeBlock)
+                        const std::function<void (juce::AudioProcessorValueTreeState&, int)>& beforeBlock, bool highQuality)
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
 
     TorvanisRavlokAudioProcessor processor;
+    processor.setHighQuality (highQuality);
     processor.prepareToPlay (sampleRate, blockSize);
     setup (processor.getParameterTree());
 
@@ -92,6 +93,27 @@ void BM_EveryModuleEngaged (benchmark::State& state)
     runChainBenchmark (state, engageEveryModule);
 }
 
+// The same settings with Heat and Clip in high quality.
+void BM_EveryModuleEngagedHighQuality (benchmark::State& state)
+{
+    runChainBenchmark (state, engageEveryModule, {}, true);
+}
+
+// High quality with the curves whose high-quality path costs the most: Flame's
+// exponential at sixteen times the rate and the hard clip's antiderivative.
+void BM_EveryModuleEngagedHighQualityFlameHard (benchmark::State& state)
+{
+    runChainBenchmark (
+        state,
+        [] (juce::AudioProcessorValueTreeState& tree)
+        {
+            engageEveryModule (tree);
+            setParameter (tree, "paramHeatMode", 2.0f); // Flame
+            setParameter (tree, "paramClipMode", 1.0f); // Hard
+        },
+        {}, true);
+}
+
 // The same while the amounts move every block, as under automation.
 void BM_EveryModuleEngagedAutomated (benchmark::State& state)
 {
@@ -107,3 +129,5 @@ void BM_EveryModuleEngagedAutomated (benchmark::State& state)
 BENCHMARK (BM_DefaultSettings)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EveryModuleEngaged)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EveryModuleEngagedAutomated)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_EveryModuleEngagedHighQuality)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_EveryModuleEngagedHighQualityFlameHard)->Unit (benchmark::kMicrosecond);

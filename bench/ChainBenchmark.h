@@ -12,6 +12,7 @@
 void runChainBenchmark (benchmark::State& state, const std::function<void (juce::AudioProcessorValueTreeState&)>& setup);
 
 /** The same, calling beforeBlock (untimed) ahead of every block with the
-    block's index, e.g. to automate a parameter. */
+    block's index, e.g. to automate a parameter, in the high-quality mode when
+    asked. */
 void runChainBenchmark (benchmark::State& state, const std::function<void (juce::AudioProcessorValueTreeState&)>& setup,
-                        const std::function<void (juce::AudioProcessorValueTreeState&, int)>& beforeBlock);
+                        const std::function<void (juce::AudioProcessorValueTreeState&, int)>& beforeBlock, bool highQuality = false);

@@ -152,14 +152,18 @@ struct DelayCase
 {
     const char* name;
     Settings settings;
+    bool highQuality = false;
 };
 
-// Heat and Clip run their oversamplers at any amount; Grit adds its 5 ms.
+// Heat and Clip run their oversamplers at any amount; Grit adds its 5 ms; the
+// high-quality mode adds its longer filters and Clip's look-ahead.
 const DelayCase delayCases[] = {
     { "default", {} },
     { "Grit", { { "paramSizzle", 50.0f } } },
     { "Heat + Clip", { { "paramHeat", 30.0f }, { "paramClip", 30.0f } } },
     { "Grit + Heat + Clip", { { "paramSizzle", 50.0f }, { "paramHeat", 30.0f }, { "paramClip", 30.0f } } },
+    { "Heat + Clip, high quality", { { "paramHeat", 30.0f }, { "paramClip", 30.0f } }, true },
+    { "Grit + Heat + Clip, high quality", { { "paramSizzle", 50.0f }, { "paramHeat", 30.0f }, { "paramClip", 30.0f } }, true },
 };
 
 // The Filter's and the EQ's minimum-phase curves move the phase of a kick by
@@ -192,6 +196,7 @@ TEST (HostLatency, ImpulsesAndDrumLoopComeOutAlignedAfterCompensation)
             TorvanisRavlokAudioProcessor processor;
             apply (processor.getParameterTree(), filterAndEqOff);
             apply (processor.getParameterTree(), c.settings);
+            processor.setHighQuality (c.highQuality);
 
             // The oversamplers' half-band filters are not linear-phase: their
             // impulse peaks about half a sample after their low-frequency delay,
@@ -199,7 +204,10 @@ TEST (HostLatency, ImpulsesAndDrumLoopComeOutAlignedAfterCompensation)
             // few samples on every hit (up to about 5 at 96 kHz here), so one
             // second of hits only guards against a gross error; the residual
             // test below measures its mean over noise to a fraction of a sample.
-            const auto tolerance = juce::String (c.name).contains ("Grit") ? 3.0 : 0.75;
+            // The high-quality filters' steeper transition holds the top of
+            // the band back a little longer, so a broadband hit peaks up to
+            // about 0.9 samples after their low-frequency delay.
+            const auto tolerance = juce::String (c.name).contains ("Grit") ? 3.0 : (c.highQuality ? 1.0 : 0.75);
             const auto impulses = impulseTrain (rate, 1.0);
             const auto out = Renderer::process (processor, impulses, rate, 512);
             const auto impulseLag = correlationPeakLag (impulses.getReadPointer (0), out.getReadPointer (0), impulses.getNumSamples(), 16);
@@ -238,6 +246,7 @@ TEST (HostLatency, ResidualDelayAfterCompensationIsUnderOneSample)
             TorvanisRavlokAudioProcessor processor;
             apply (processor.getParameterTree(), filterAndEqOff);
             apply (processor.getParameterTree(), c.settings);
+            processor.setHighQuality (c.highQuality);
 
             const auto in = noise (2, (int) rate, 0.25f);
             const auto out = Renderer::process (processor, in, rate, 512);

@@ -261,3 +261,58 @@ TEST (HighQuality, SwitchingWhilePlayingCrossfadesAndAllocatesNothing)
     for (const auto at : { switchOn, switchOff })
         EXPECT_LT (largestStep (signal, 0, at - 100, at + 2000), 1.2f * steady) << "switch at " << at;
 }
+
+TEST (HighQuality, EveryRateKeepsTheLevelLawAndTheCeiling)
+{
+    // At every rate a host may run, each curve in high quality gives the
+    // standard mode's level (the curves and their laws are the same; only the
+    // aliasing goes), stays finite, and Clip stays under its ceiling.
+    for (const auto rate : { 16000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        const auto input = TestSignals::sine (2, (int) (0.25 * rate), 200.0, rate, 0.5f);
+
+        for (const auto& m : modes)
+        {
+            SCOPED_TRACE (juce::String (m.name) + " at " + juce::String (rate) + " Hz");
+            double rmsOf[2] = {};
+
+            for (const auto highQuality : { false, true })
+            {
+                RavlokProcessor chain;
+
+                // Only the module under test runs.
+                for (auto* module : std::initializer_list<juce::QLXProcessorBase*> { &chain.filter, &chain.eq, &chain.punch, &chain.boost,
+                                                                                     &chain.body, &chain.heat, &chain.sizzle, &chain.width,
+                                                                                     &chain.clip })
+                    module->setActive (false);
+
+                (m.clip ? static_cast<juce::QLXProcessorBase&> (chain.clip) : chain.heat).setActive (true);
+                chain.heat.setMode (m.mode);
+                chain.clip.setMode (m.mode);
+                chain.setHeatAmount (100.0f);
+                chain.setClipAmount (100.0f);
+                chain.setHighQuality (highQuality);
+                chain.prepare ({ rate, 512, 2 });
+
+                auto out = input;
+                runChain (chain, out, 512);
+
+                for (int i = 0; i < out.getNumSamples(); ++i)
+                    ASSERT_TRUE (std::isfinite (out.getSample (0, i)));
+
+                if (m.clip)
+                {
+                    EXPECT_LE (Measure::peak (out, 0), 0.99f);
+                }
+
+                const auto settled = out.getNumSamples() / 2;
+                rmsOf[highQuality ? 1 : 0] = TestSignals::rms (out.getReadPointer (0, settled), out.getNumSamples() - settled);
+            }
+
+            // Where the hard clip's band-limited corners overshoot the
+            // ceiling, the standard mode clamps them and the high-quality one
+            // lowers the gain instead: about a tenth of a dB at low rates.
+            EXPECT_NEAR (TestSignals::gainDb (rmsOf[1], rmsOf[0]), 0.0, 0.25);
+        }
+    }
+}
