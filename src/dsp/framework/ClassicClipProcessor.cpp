@@ -176,23 +176,27 @@ void ClassicClipProcessor::clipHighQuality (int currentMode, float** output, flo
         for (size_t c = 0; c < upsampled.getNumChannels(); ++c)
         {
             auto* samples = upsampled.getChannelPointer (c);
-            auto previous = previousWet[c];
 
-            for (int i = 0; i < length; ++i)
+            if (currentMode == hard)
             {
-                const auto x = samples[i];
+                auto previous = previousWet[c];
 
-                if (currentMode == hard)
+                for (int i = 0; i < length; ++i)
+                {
+                    const auto x = samples[i];
                     samples[i] = hardClipAntiderivative (previous, x, ceiling);
-                else if (currentMode == soft)
-                    samples[i] = fastTanh (halfStep (previous, x));
-                else
-                    samples[i] = halfStep (previous, x);
+                    previous = x;
+                }
 
-                previous = x;
+                previousWet[c] = previous;
+                continue;
             }
 
-            previousWet[c] = previous;
+            halfStepsInPlace (samples, length, previousWet[c]);
+
+            if (currentMode == soft)
+                for (int i = 0; i < length; ++i)
+                    samples[i] = fastTanh (samples[i]);
         }
     };
 
@@ -208,22 +212,25 @@ void ClassicClipProcessor::clipHighQuality (int currentMode, float** output, flo
         ceilingGuard.alignDry (dry, numChannels, numSamples);
 }
 
+void ClassicClipProcessor::halfStepsInPlace (float* samples, int length, float& previous) noexcept
+{
+    if (length <= 0)
+        return;
+
+    const auto last = samples[length - 1];
+
+    // Backwards, so each sample still meets its unchanged predecessor.
+    for (int i = length - 1; i > 0; --i)
+        samples[i] = halfStep (samples[i - 1], samples[i]);
+
+    samples[0] = halfStep (previous, samples[0]);
+    previous = last;
+}
+
 void ClassicClipProcessor::alignDryAtTheTopRate (juce::dsp::AudioBlock<float>& upsampled) noexcept
 {
     for (size_t c = 0; c < upsampled.getNumChannels(); ++c)
-    {
-        auto* samples = upsampled.getChannelPointer (c);
-        auto previous = previousDry[c];
-
-        for (size_t i = 0; i < upsampled.getNumSamples(); ++i)
-        {
-            const auto x = samples[i];
-            samples[i] = halfStep (previous, x);
-            previous = x;
-        }
-
-        previousDry[c] = previous;
-    }
+        halfStepsInPlace (upsampled.getChannelPointer (c), (int) upsampled.getNumSamples(), previousDry[c]);
 }
 
 void ClassicClipProcessor::alignDry (const float**, float** output, int numSamples, int, int numChannels)

@@ -88,6 +88,9 @@ private:
     void clipStandard (int currentMode, float** output, float** dry, int numSamples, int numChannels) noexcept;
     void clipHighQuality (int currentMode, float** output, float** dry, int numSamples, int numChannels) noexcept;
     void alignDryAtTheTopRate (juce::dsp::AudioBlock<float>& upsampled) noexcept;
+
+    // Each top-rate sample becomes the mean of itself and the one before.
+    static void halfStepsInPlace (float* samples, int length, float& previous) noexcept;
     void restartHighQuality() noexcept;
 
     std::atomic<int> mode { hard };

@@ -8,25 +8,43 @@ namespace
 // Stage 0 doubles the host rate: its filters pass up to about 0.46 of the host
 // rate and stop from 0.54, 100 dB down, so that at 44.1 kHz a component at
 // 24 kHz is already gone. A later stage k only has to clear what would fold
-// into that band, which leaves it a wide transition.
+// into that band, which leaves it a wide transition; from the third stage on
+// what it clears lies so high that the curves' own harmonics there are far
+// down already, and 80 dB more is plenty.
 QLXHalfBandOversampler::Design designOfStage (int stage) noexcept
 {
     const auto transitionWidth = stage == 0 ? 0.04f : 0.5f - 1.2f / (float) (1 << (stage + 1));
-    return { transitionWidth, -100.0f, transitionWidth, -100.0f };
+    const auto stopbandDb = stage >= 3 ? -60.0f : (stage == 2 ? -80.0f : -100.0f);
+    return { transitionWidth, stopbandDb, transitionWidth, stopbandDb };
 }
 } // namespace
 
 QLXOversamplingCascade::QLXOversamplingCascade (int stages) :
-    numStages (jlimit (1, maximumStages, stages))
+    numStages (jlimit (1, maximumStages, stages)),
+    activeStages (numStages)
 {
+    auto latency = 0.0f;
+
     for (int s = 0; s < numStages; ++s)
     {
         wet[(size_t) s] = std::make_unique<QLXHalfBandOversampler> (designOfStage (s));
         dry[(size_t) s] = std::make_unique<QLXHalfBandOversampler> (designOfStage (s));
 
         // Stage s runs at 2^s times the host rate.
-        latencySamples += wet[(size_t) s]->getLatencySamples() / (float) (1 << s);
+        latency += wet[(size_t) s]->getLatencySamples() / (float) (1 << s);
+        latencyThrough[(size_t) s] = latency;
     }
+}
+
+void QLXOversamplingCascade::useStages (int stages) noexcept
+{
+    for (int s = activeStages; s < stages; ++s)
+    {
+        wet[(size_t) s]->reset();
+        dry[(size_t) s]->reset();
+    }
+
+    activeStages = stages;
 }
 
 void QLXOversamplingCascade::prepare (int maximumBlockSize)
@@ -40,6 +58,7 @@ void QLXOversamplingCascade::prepare (int maximumBlockSize)
     }
 
     preparedBlockSize = maximumBlockSize;
+    activeStages = numStages;
 }
 
 void QLXOversamplingCascade::reset() noexcept
@@ -63,7 +82,7 @@ void QLXOversamplingCascade::up (Chain& first, float** firstChunk, Chain* second
         secondIn[c] = second != nullptr ? secondChunk[c] : nullptr;
     }
 
-    for (int s = 0; s < numStages; ++s)
+    for (int s = 0; s < activeStages; ++s)
     {
         auto& a = *first[(size_t) s];
         const auto n = numSamples << s;
@@ -86,7 +105,7 @@ void QLXOversamplingCascade::up (Chain& first, float** firstChunk, Chain* second
 void QLXOversamplingCascade::down (Chain& first, float** firstChunk, Chain* second, float** secondChunk, int numChannels,
                                    int numSamples) noexcept
 {
-    for (int s = numStages - 1; s >= 0; --s)
+    for (int s = activeStages - 1; s >= 0; --s)
     {
         float* firstOut[maximumChannels] = {};
         float* secondOut[maximumChannels] = {};
@@ -110,12 +129,12 @@ void QLXOversamplingCascade::down (Chain& first, float** firstChunk, Chain* seco
 
 dsp::AudioBlock<float> QLXOversamplingCascade::topBlock (Chain& chain, float** channels, int numChannels, int numSamples) noexcept
 {
-    auto& top = *chain[(size_t) numStages - 1];
+    auto& top = *chain[(size_t) activeStages - 1];
 
     for (int c = 0; c < numChannels; ++c)
         channels[c] = top.getUpsampledChannel (c);
 
-    return { channels, (size_t) numChannels, (size_t) (numSamples << numStages) };
+    return { channels, (size_t) numChannels, (size_t) (numSamples << activeStages) };
 }
 
 } // namespace juce

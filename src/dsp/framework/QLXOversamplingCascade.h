@@ -33,20 +33,26 @@ public:
     bool isPrepared() const noexcept { return preparedBlockSize > 0; }
     int getFactor() const noexcept { return 1 << numStages; }
 
-    /** Delay of the way up and back down, in samples at the host rate. */
-    float getLatencySamples() const noexcept { return latencySamples; }
+    /** Delay of the way up and back down through the first stages (all when
+        stages < 0), in samples at the host rate. */
+    float getLatencySamples (int stages = -1) const noexcept { return latencyThrough[(size_t) usableStages (stages) - 1]; }
 
     /** Up-samples wetChannels and dryChannels through their chains, hands the
         top-rate blocks to wetWork and dryWork (each called once per chunk with
         a juce::dsp::AudioBlock<float>&), and down-samples both back in place.
-        dryChannels may be nullptr: then only the wet path runs. */
+        dryChannels may be nullptr: then only the wet path runs. With stages
+        >= 0 only that many of the stages run (a curve smooth enough for a
+        lower rate saves the rest); a stage taken back into use starts clean. */
     template <typename WetWork, typename DryWork>
-    void process (float** wetChannels, float** dryChannels, int numSamples, int numChannels, WetWork&& wetWork, DryWork&& dryWork) noexcept
+    void process (float** wetChannels, float** dryChannels, int numSamples, int numChannels, WetWork&& wetWork, DryWork&& dryWork,
+                  int stages = -1) noexcept
     {
         numChannels = jmin (numChannels, maximumChannels);
 
         if (! isPrepared() || numChannels <= 0)
             return;
+
+        useStages (usableStages (stages));
 
         for (int start = 0; start < numSamples; start += preparedBlockSize)
         {
@@ -80,12 +86,14 @@ public:
 
     /** The dry chain alone: up, dryWork at the top rate, and back down. */
     template <typename DryWork>
-    void alignDry (float** channels, int numSamples, int numChannels, DryWork&& dryWork) noexcept
+    void alignDry (float** channels, int numSamples, int numChannels, DryWork&& dryWork, int stages = -1) noexcept
     {
         numChannels = jmin (numChannels, maximumChannels);
 
         if (! isPrepared() || numChannels <= 0)
             return;
+
+        useStages (usableStages (stages));
 
         for (int start = 0; start < numSamples; start += preparedBlockSize)
         {
@@ -103,6 +111,11 @@ public:
     }
 
 private:
+    int usableStages (int stages) const noexcept { return stages < 0 ? numStages : jlimit (1, numStages, stages); }
+
+    // Clears the stages that did not run in the last block but will now.
+    void useStages (int stages) noexcept;
+
     using Chain = std::array<std::unique_ptr<QLXHalfBandOversampler>, maximumStages>;
 
     // Through one chain, or two side by side when second is given.
@@ -112,11 +125,12 @@ private:
     dsp::AudioBlock<float> topBlock (Chain& chain, float** channels, int numChannels, int numSamples) noexcept;
 
     const int numStages;
+    int activeStages;
     Chain wet, dry;
     float* wetTopChannels[maximumChannels] = {};
     float* dryTopChannels[maximumChannels] = {};
     int preparedBlockSize = 0;
-    float latencySamples = 0.0f;
+    std::array<float, maximumStages> latencyThrough {};
 
     JUCE_DECLARE_NON_COPYABLE (QLXOversamplingCascade)
 };

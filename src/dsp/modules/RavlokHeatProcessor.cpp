@@ -134,7 +134,7 @@ void RavlokHeatProcessor::run (float** output, float** dry, int numSamples, int 
                 oversampling.processWet (w, numSamples, numChannels, curve);
         },
         [&] (float** w, float** d)
-        { highQualityOversampling.process (w, d, numSamples, numChannels, curve, noWork); },
+        { highQualityOversampling.process (w, d, numSamples, numChannels, curve, noWork, highQualityStagesFor (curve.mode)); },
         [this] (bool highQualityPath)
         {
             if (highQualityPath)
@@ -157,7 +157,8 @@ void RavlokHeatProcessor::processAndAlignDry (const float**, float** output, flo
 void RavlokHeatProcessor::alignDry (const float**, float** output, int numSamples, int, int numChannels)
 {
     if (isHighQuality())
-        highQualityOversampling.alignDry (output, numSamples, numChannels, [] (juce::dsp::AudioBlock<float>&) {});
+        highQualityOversampling.alignDry (
+            output, numSamples, numChannels, [] (juce::dsp::AudioBlock<float>&) {}, highQualityStagesFor (getMode()));
     else
         oversampling.alignDry (output, numSamples, numChannels);
 }
