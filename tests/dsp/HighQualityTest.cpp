@@ -316,3 +316,34 @@ TEST (HighQuality, EveryRateKeepsTheLevelLawAndTheCeiling)
         }
     }
 }
+
+TEST (HighQuality, FlameInLanesFollowsTheOneSampleCurve)
+{
+    // Every exponent from tiny to far beyond saturation, both signs, at the
+    // drives Heat uses, through the block (lanes and tail) and one by one.
+    std::vector<float> inputs { 0.0f, -0.0f, 1.0e-30f, -1.0e-30f, 1.0e30f, -1.0e30f };
+
+    for (auto x = 1.0e-7f; x < 200.0f; x *= 1.0007f)
+    {
+        inputs.push_back (x);
+        inputs.push_back (-x);
+    }
+
+    for (const auto gain : { 1.0f, 3.1622777f })
+    {
+        auto block = inputs;
+        RavlokHeatProcessor::flameBlock (block.data(), (int) block.size(), gain);
+        auto worst = 0.0f;
+
+        for (size_t i = 0; i < inputs.size(); ++i)
+        {
+            const auto expected = RavlokHeatProcessor::flameCurve (inputs[i], gain);
+            ASSERT_TRUE (std::isfinite (block[i])) << inputs[i];
+            EXPECT_EQ (std::signbit (block[i]) && block[i] != 0.0f, std::signbit (expected) && expected != 0.0f) << inputs[i];
+            worst = juce::jmax (worst, std::abs (block[i] - expected));
+        }
+
+        // Two units in the last place of a value near 1.
+        EXPECT_LE (worst, 2.0f * std::numeric_limits<float>::epsilon()) << "gain " << gain;
+    }
+}

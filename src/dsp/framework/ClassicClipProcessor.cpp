@@ -15,6 +15,14 @@ float ClassicClipProcessor::fastTanh (float x) noexcept
 
 float ClassicClipProcessor::hardClipAntiderivative (float previous, float x, float limit) noexcept
 {
+    // Both ends inside the limits: the clamp is the identity, its average the
+    // midpoint. Both beyond the same limit: that limit.
+    if (std::abs (previous) <= limit && std::abs (x) <= limit)
+        return 0.5f * (previous + x);
+
+    if ((previous > limit && x > limit) || (previous < -limit && x < -limit))
+        return x > 0.0f ? limit : -limit;
+
     const auto step = (double) x - (double) previous;
 
     // Over a very short step the average is the clamp of the midpoint.

@@ -1,4 +1,49 @@
+// The lane helpers pass vectors only between always-inlined functions, so
+// the compilers' note on the AVX calling convention does not apply (GCC
+// reports it at the end of the file, so it is off for the whole file).
+#if defined(__clang__)
+#if __has_warning("-Wpsabi")
+#pragma clang diagnostic ignored "-Wpsabi"
+#endif
+#elif defined(__GNUC__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 #include "RavlokHeatProcessor.h"
+#include "../framework/QLXTanhLanes.h"
+
+#include <cstring>
+
+namespace
+{
+#if QLX_TANH_LANES
+using juce::QLXTanh::Floats8;
+using juce::QLXTanh::Ints8;
+
+/** e^-a for eight lanes of a >= 0, to within a unit or two in the last
+    place: a power of two times a polynomial on [-ln2/2, ln2/2]. Lanes beyond
+    80 give e^-80, where Flame is 1 to single precision anyway. */
+inline __attribute__ ((always_inline)) Floats8 expOfMinus (Floats8 a)
+{
+    const Floats8 zero = {};
+    const Floats8 x = zero - juce::QLXTanh::select (a > 80.0f, zero + 80.0f, a);
+    const Ints8 n = __builtin_convertvector(x * 1.44269504088896341f - 0.5f, Ints8); // round to nearest, x <= 0
+    const Floats8 nf = __builtin_convertvector(n, Floats8);
+    const Floats8 r = (x - nf * 0.693359375f) - nf * -2.12194440e-4f;
+
+    Floats8 p = zero + 1.9875691500e-4f;
+    p = p * r + 1.3981999507e-3f;
+    p = p * r + 8.3334519073e-3f;
+    p = p * r + 4.1665795894e-2f;
+    p = p * r + 1.6666665459e-1f;
+    p = p * r + 5.0000001201e-1f;
+    p = p * (r * r) + r + 1.0f;
+
+    return juce::QLXTanh::withExponentAdded (p, n);
+}
+#endif
+
+} // namespace
 
 RavlokHeatProcessor::RavlokHeatProcessor()
 {
@@ -82,6 +127,30 @@ float RavlokHeatProcessor::flameCurve (float x, float gain) noexcept
     return u > 0.0f ? 1.0f - std::exp (-u) : std::exp (u) - 1.0f;
 }
 
+void RavlokHeatProcessor::flameBlock (float* samples, int numSamples, float gain) noexcept
+{
+    int i = 0;
+
+#if QLX_TANH_LANES
+    const Ints8 signMask = Ints8 {} + (std::int32_t) 0x80000000u;
+
+    for (; i + 8 <= numSamples; i += 8)
+    {
+        Floats8 u;
+        std::memcpy (&u, samples + i, sizeof (u));
+        u = u * gain;
+        const auto sign = (Ints8) u & signMask;
+        const auto magnitude = (Floats8) ((Ints8) u & ~signMask);
+        const Floats8 y = 1.0f - expOfMinus (magnitude);
+        const auto signedY = (Floats8) ((Ints8) y | sign);
+        std::memcpy (samples + i, &signedY, sizeof (signedY));
+    }
+#endif
+
+    for (; i < numSamples; ++i)
+        samples[i] = flameCurve (samples[i], gain);
+}
+
 RavlokHeatProcessor::Curve RavlokHeatProcessor::curveForThisBlock() const noexcept
 {
     // One consistent set of settings per block.
@@ -107,6 +176,12 @@ void RavlokHeatProcessor::Curve::operator() (juce::dsp::AudioBlock<float>& upsam
                     samples[i] = demonCurve (samples[i], gain);
                 break;
             case flame:
+                if (lanes)
+                {
+                    flameBlock (samples, upsampledLength, gain);
+                    break;
+                }
+
                 for (int i = 0; i < upsampledLength; ++i)
                     samples[i] = flameCurve (samples[i], gain);
                 break;
@@ -122,6 +197,8 @@ void RavlokHeatProcessor::Curve::operator() (juce::dsp::AudioBlock<float>& upsam
 void RavlokHeatProcessor::run (float** output, float** dry, int numSamples, int numChannels) noexcept
 {
     const auto curve = curveForThisBlock();
+    auto highQualityCurve = curve;
+    highQualityCurve.lanes = true;
     const auto noWork = [] (juce::dsp::AudioBlock<float>&) {};
 
     qualitySwitch.process (
@@ -134,7 +211,7 @@ void RavlokHeatProcessor::run (float** output, float** dry, int numSamples, int 
                 oversampling.processWet (w, numSamples, numChannels, curve);
         },
         [&] (float** w, float** d)
-        { highQualityOversampling.process (w, d, numSamples, numChannels, curve, noWork, highQualityStagesFor (curve.mode)); },
+        { highQualityOversampling.process (w, d, numSamples, numChannels, highQualityCurve, noWork, highQualityStagesFor (curve.mode)); },
         [this] (bool highQualityPath)
         {
             if (highQualityPath)

@@ -73,6 +73,11 @@ public:
     static float demonCurve (float x, float gain) noexcept;
     static float flameCurve (float x, float gain) noexcept;
 
+    /** Flame over a block, eight samples at a time where the compiler allows:
+        the same curve, its exponential to within an ulp or two of
+        flameCurve()'s (the high-quality path uses it). */
+    static void flameBlock (float* samples, int numSamples, float gain) noexcept;
+
 private:
     // The curve with one block's settings, applied at twice the rate.
     struct Curve
@@ -80,6 +85,10 @@ private:
         int mode;
         float blazeAmount, gain, pyroGain;
         const juce::QLXParametricTanhProcessor* shaper;
+
+        // Flame eight lanes at a time, to within an ulp of the one-sample
+        // curve; the standard path keeps the one-sample curve's exact values.
+        bool lanes = false;
 
         void operator() (juce::dsp::AudioBlock<float>& upsampled) const noexcept;
     };
