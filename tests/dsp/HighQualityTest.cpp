@@ -56,23 +56,24 @@ double aliasesOf (const ModeCase& m, const Tone& tone, bool highQuality)
 {
     auto signal = TestSignals::sine (2, Tone::settleLength + tone.analysisLength, tone.frequencyHz(), tone.sampleRate, 0.5f);
 
+    const auto runAtFull = [&] (auto& module)
+    {
+        module.setMode (m.mode);
+        module.setAmount (100.0f);
+        module.setHighQuality (highQuality);
+        Measure::prepare (module, tone.sampleRate, 512);
+        Measure::runModule (module, signal, 512);
+    };
+
     if (m.clip)
     {
         RavlokClipProcessor clip;
-        clip.setMode (m.mode);
-        clip.setAmount (100.0f);
-        clip.setHighQuality (highQuality);
-        Measure::prepare (clip, tone.sampleRate, 512);
-        Measure::runModule (clip, signal, 512);
+        runAtFull (clip);
     }
     else
     {
         RavlokHeatProcessor heat;
-        heat.setMode (m.mode);
-        heat.setAmount (100.0f);
-        heat.setHighQuality (highQuality);
-        Measure::prepare (heat, tone.sampleRate, 512);
-        Measure::runModule (heat, signal, 512);
+        runAtFull (heat);
     }
 
     return Measure::nonHarmonicDb (signal.getReadPointer (0, Tone::settleLength), tone.analysisLength, tone.bin);

@@ -16,6 +16,7 @@ void QLXCeilingGuard::prepare (double sampleRate)
     }
 
     held.assign ((size_t) lookahead, 1.0f);
+    latencySamples.store (lookahead, std::memory_order_relaxed);
     candidateGain.assign ((size_t) window, 1.0f);
     candidateTime.assign ((size_t) window, 0);
     reset();

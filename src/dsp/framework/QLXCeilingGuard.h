@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <atomic>
 #include <vector>
 
 namespace juce
@@ -32,8 +33,9 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    /** Delay of the guarded signal, in samples: the lookahead. */
-    int getLatencySamples() const noexcept { return lookahead; }
+    /** Delay of the guarded signal, in samples: the lookahead (0 before
+        prepare). Any thread. */
+    int getLatencySamples() const noexcept { return latencySamples.load (std::memory_order_relaxed); }
 
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
 
@@ -43,6 +45,7 @@ public:
 private:
     const float ceiling;
     int lookahead = 0, window = 0;
+    std::atomic<int> latencySamples { 0 };
 
     // The signal's and the dry copy's delay lines, and the held gains of the
     // last lookahead samples whose sum makes the average.

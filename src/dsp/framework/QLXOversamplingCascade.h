@@ -47,67 +47,16 @@ public:
     void process (float** wetChannels, float** dryChannels, int numSamples, int numChannels, WetWork&& wetWork, DryWork&& dryWork,
                   int stages = -1) noexcept
     {
-        numChannels = jmin (numChannels, maximumChannels);
-
-        if (! isPrepared() || numChannels <= 0)
-            return;
-
-        useStages (usableStages (stages));
-
-        for (int start = 0; start < numSamples; start += preparedBlockSize)
-        {
-            const auto n = jmin (preparedBlockSize, numSamples - start);
-            float* wetChunk[maximumChannels] = {};
-            float* dryChunk[maximumChannels] = {};
-
-            for (int c = 0; c < numChannels; ++c)
-            {
-                wetChunk[c] = wetChannels[c] + start;
-
-                if (dryChannels != nullptr)
-                    dryChunk[c] = dryChannels[c] + start;
-            }
-
-            const auto withDry = dryChannels != nullptr;
-            up (wet, wetChunk, withDry ? &dry : nullptr, dryChunk, numChannels, n);
-
-            auto wetTop = topBlock (wet, wetTopChannels, numChannels, n);
-            wetWork (wetTop);
-
-            if (withDry)
-            {
-                auto dryTop = topBlock (dry, dryTopChannels, numChannels, n);
-                dryWork (dryTop);
-            }
-
-            down (wet, wetChunk, withDry ? &dry : nullptr, dryChunk, numChannels, n);
-        }
+        run (wet, wetChannels, wetTopChannels, dryChannels != nullptr ? &dry : nullptr, dryChannels, numSamples, numChannels, stages,
+             wetWork, dryWork);
     }
 
     /** The dry chain alone: up, dryWork at the top rate, and back down. */
     template <typename DryWork>
     void alignDry (float** channels, int numSamples, int numChannels, DryWork&& dryWork, int stages = -1) noexcept
     {
-        numChannels = jmin (numChannels, maximumChannels);
-
-        if (! isPrepared() || numChannels <= 0)
-            return;
-
-        useStages (usableStages (stages));
-
-        for (int start = 0; start < numSamples; start += preparedBlockSize)
-        {
-            const auto n = jmin (preparedBlockSize, numSamples - start);
-            float* chunk[maximumChannels] = {};
-
-            for (int c = 0; c < numChannels; ++c)
-                chunk[c] = channels[c] + start;
-
-            up (dry, chunk, nullptr, nullptr, numChannels, n);
-            auto top = topBlock (dry, dryTopChannels, numChannels, n);
-            dryWork (top);
-            down (dry, chunk, nullptr, nullptr, numChannels, n);
-        }
+        run (dry, channels, dryTopChannels, nullptr, nullptr, numSamples, numChannels, stages, dryWork,
+             [] (dsp::AudioBlock<float>&) {});
     }
 
 private:
@@ -123,6 +72,48 @@ private:
     void down (Chain& first, float** firstChunk, Chain* second, float** secondChunk, int numChannels, int numSamples) noexcept;
     // The block wraps the channel list it is given, which must outlive it.
     dsp::AudioBlock<float> topBlock (Chain& chain, float** channels, int numChannels, int numSamples) noexcept;
+
+    // One chain, or two side by side, in chunks of the prepared size; the
+    // second chain's channels are read only when it is given.
+    template <typename FirstWork, typename SecondWork>
+    void run (Chain& first, float** firstChannels, float** firstTop, Chain* second, float** secondChannels, int numSamples,
+              int numChannels, int stages, FirstWork&& firstWork, SecondWork&& secondWork) noexcept
+    {
+        numChannels = jmin (numChannels, maximumChannels);
+
+        if (! isPrepared() || numChannels <= 0)
+            return;
+
+        useStages (usableStages (stages));
+
+        for (int start = 0; start < numSamples; start += preparedBlockSize)
+        {
+            const auto n = jmin (preparedBlockSize, numSamples - start);
+            float* firstChunk[maximumChannels] = {};
+            float* secondChunk[maximumChannels] = {};
+
+            for (int c = 0; c < numChannels; ++c)
+            {
+                firstChunk[c] = firstChannels[c] + start;
+
+                if (second != nullptr)
+                    secondChunk[c] = secondChannels[c] + start;
+            }
+
+            up (first, firstChunk, second, secondChunk, numChannels, n);
+
+            auto firstBlock = topBlock (first, firstTop, numChannels, n);
+            firstWork (firstBlock);
+
+            if (second != nullptr)
+            {
+                auto secondBlock = topBlock (*second, dryTopChannels, numChannels, n);
+                secondWork (secondBlock);
+            }
+
+            down (first, firstChunk, second, secondChunk, numChannels, n);
+        }
+    }
 
     const int numStages;
     int activeStages;

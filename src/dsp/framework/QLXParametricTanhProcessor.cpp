@@ -1,15 +1,3 @@
-// The lanes' vectors are passed by value only between always-inlined
-// functions, so the compilers' note on the AVX calling convention does not
-// apply here (GCC reports it at the end of the file, so it is off for the
-// whole file).
-#if defined(__clang__)
-#if __has_warning("-Wpsabi")
-#pragma clang diagnostic ignored "-Wpsabi"
-#endif
-#elif defined(__GNUC__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 #include "QLXParametricTanhProcessor.h"
 #include "QLXTanhLanes.h"
 

@@ -15,8 +15,16 @@
 
 // Passing these vectors by value outside an AVX function would use another
 // calling convention than inside one. Every function here is always inlined,
-// so no call ever crosses that line; a file that includes this turns GCC's
-// note about it (-Wpsabi) off.
+// so no call ever crosses that line, and the compilers' note about it is off
+// for the files that include this (GCC reports it at the end of the file, so
+// it cannot be switched back on after the last use).
+#if defined(__clang__)
+#if __has_warning("-Wpsabi")
+#pragma clang diagnostic ignored "-Wpsabi"
+#endif
+#elif defined(__GNUC__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 namespace juce
 {

@@ -1,14 +1,3 @@
-// The lane helpers pass vectors only between always-inlined functions, so
-// the compilers' note on the AVX calling convention does not apply (GCC
-// reports it at the end of the file, so it is off for the whole file).
-#if defined(__clang__)
-#if __has_warning("-Wpsabi")
-#pragma clang diagnostic ignored "-Wpsabi"
-#endif
-#elif defined(__GNUC__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 #include "RavlokHeatProcessor.h"
 #include "../framework/QLXTanhLanes.h"
 
