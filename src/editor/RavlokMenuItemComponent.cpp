@@ -19,6 +19,9 @@ void RavlokMenuItemComponent::paint (juce::Graphics& g)
     const bool ticked = menuItem != nullptr && menuItem->isTicked;
     const bool enabled = menuItem == nullptr || menuItem->isEnabled;
 
-    getLookAndFeel().drawPopupMenuItem (g, getLocalBounds(), false, enabled, isItemHighlighted(), ticked, false, text, {},
-                                        nullptr, nullptr);
+    // The menu sets a custom item in by its border on both sides; the text is
+    // laid out over the full row, so it lines up with the plain items.
+    const auto border = getLookAndFeel().getPopupMenuBorderSize();
+    getLookAndFeel().drawPopupMenuItem (g, getLocalBounds().expanded (border, 0), false, enabled, isItemHighlighted(), ticked, false,
+                                        text, {}, nullptr, nullptr);
 }
