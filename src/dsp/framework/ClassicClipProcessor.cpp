@@ -13,16 +13,8 @@ float ClassicClipProcessor::fastTanh (float x) noexcept
     return x * numerator / (x2 * denominator + 135135.0f);
 }
 
-float ClassicClipProcessor::hardClipAntiderivative (float previous, float x, float limit) noexcept
+float ClassicClipProcessor::hardClipAntiderivativeAcross (float previous, float x, float limit) noexcept
 {
-    // Both ends inside the limits: the clamp is the identity, its average the
-    // midpoint. Both beyond the same limit: that limit.
-    if (std::abs (previous) <= limit && std::abs (x) <= limit)
-        return 0.5f * (previous + x);
-
-    if ((previous > limit && x > limit) || (previous < -limit && x < -limit))
-        return x > 0.0f ? limit : -limit;
-
     const auto step = (double) x - (double) previous;
 
     // Over a very short step the average is the clamp of the midpoint.

@@ -75,11 +75,25 @@ public:
 
     /** The hard clip's antiderivative step: the average of the clamp to
         +-limit over the straight line from previous to x. */
-    static float hardClipAntiderivative (float previous, float x, float limit) noexcept;
+    static float hardClipAntiderivative (float previous, float x, float limit) noexcept
+    {
+        // Both ends inside the limits: the clamp is the identity, its average
+        // the midpoint. Both beyond the same limit: that limit.
+        if (std::abs (previous) <= limit && std::abs (x) <= limit)
+            return 0.5f * (previous + x);
+
+        if ((previous > limit && x > limit) || (previous < -limit && x < -limit))
+            return x > 0.0f ? limit : -limit;
+
+        return hardClipAntiderivativeAcross (previous, x, limit);
+    }
 
     static constexpr double rampSeconds = 0.05;
 
 private:
+    // A step that crosses a limit: the integral's difference over the step.
+    static float hardClipAntiderivativeAcross (float previous, float x, float limit) noexcept;
+
     void applyDrive (float** channels, int numSamples, int numChannels) noexcept;
 
     // Drive, clip at twice the rate and clamp; the dry copy, when given, shares the oversampling passes.

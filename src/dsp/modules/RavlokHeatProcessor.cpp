@@ -116,12 +116,15 @@ float RavlokHeatProcessor::flameCurve (float x, float gain) noexcept
     return u > 0.0f ? 1.0f - std::exp (-u) : std::exp (u) - 1.0f;
 }
 
-void RavlokHeatProcessor::flameBlock (float* samples, int numSamples, float gain) noexcept
+namespace
 {
-    int i = 0;
-
 #if QLX_TANH_LANES
+// The whole lanes of a block; returns how many samples it did. Always
+// inlined, so each caller below gets the code of its own instruction set.
+inline __attribute__ ((always_inline)) int flameLanes (float* samples, int numSamples, float gain) noexcept
+{
     const Ints8 signMask = Ints8 {} + (std::int32_t) 0x80000000u;
+    int i = 0;
 
     for (; i + 8 <= numSamples; i += 8)
     {
@@ -134,6 +137,38 @@ void RavlokHeatProcessor::flameBlock (float* samples, int numSamples, float gain
         const auto signedY = (Floats8) ((Ints8) y | sign);
         std::memcpy (samples + i, &signedY, sizeof (signedY));
     }
+
+    return i;
+}
+
+int flameLanesPlain (float* samples, int numSamples, float gain) noexcept { return flameLanes (samples, numSamples, gain); }
+
+#if defined(__x86_64__) || defined(__i386__)
+// No fused multiply-add: both instruction sets give the same values.
+__attribute__ ((target ("avx2"))) int flameLanesAvx2 (float* samples, int numSamples, float gain) noexcept
+{
+    return flameLanes (samples, numSamples, gain);
+}
+
+const bool hasAvx2 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+#endif
+#endif
+} // namespace
+
+void RavlokHeatProcessor::flameBlock (float* samples, int numSamples, float gain) noexcept
+{
+    int i = 0;
+
+#if QLX_TANH_LANES
+#if defined(__x86_64__) || defined(__i386__)
+    i = hasAvx2 ? flameLanesAvx2 (samples, numSamples, gain) : flameLanesPlain (samples, numSamples, gain);
+#else
+    i = flameLanesPlain (samples, numSamples, gain);
+#endif
 #endif
 
     for (; i < numSamples; ++i)
