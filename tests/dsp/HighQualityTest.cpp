@@ -330,21 +330,27 @@ TEST (HighQuality, FlameInLanesFollowsTheOneSampleCurve)
         inputs.push_back (-x);
     }
 
-    for (const auto gain : { 1.0f, 3.1622777f })
+    using Lanes = juce::QLXTanh::Lanes;
+
+    for (const auto lanes : { Lanes::widest, Lanes::plain })
     {
-        auto block = inputs;
-        RavlokHeatProcessor::flameBlock (block.data(), (int) block.size(), gain);
-        auto worst = 0.0f;
-
-        for (size_t i = 0; i < inputs.size(); ++i)
+        for (const auto gain : { 1.0f, 3.1622777f })
         {
-            const auto expected = RavlokHeatProcessor::flameCurve (inputs[i], gain);
-            ASSERT_TRUE (std::isfinite (block[i])) << inputs[i];
-            EXPECT_EQ (std::signbit (block[i]) && block[i] != 0.0f, std::signbit (expected) && expected != 0.0f) << inputs[i];
-            worst = juce::jmax (worst, std::abs (block[i] - expected));
-        }
+            auto block = inputs;
+            RavlokHeatProcessor::flameBlock (block.data(), (int) block.size(), gain, lanes);
+            auto worst = 0.0f;
 
-        // Two units in the last place of a value near 1.
-        EXPECT_LE (worst, 2.0f * std::numeric_limits<float>::epsilon()) << "gain " << gain;
+            for (size_t i = 0; i < inputs.size(); ++i)
+            {
+                const auto expected = RavlokHeatProcessor::flameCurve (inputs[i], gain);
+                ASSERT_TRUE (std::isfinite (block[i])) << inputs[i];
+                EXPECT_EQ (std::signbit (block[i]) && block[i] != 0.0f, std::signbit (expected) && expected != 0.0f) << inputs[i];
+                worst = juce::jmax (worst, std::abs (block[i] - expected));
+            }
+
+            // Two units in the last place of a value near 1.
+            EXPECT_LE (worst, 2.0f * std::numeric_limits<float>::epsilon())
+                << "gain " << gain << (lanes == Lanes::widest ? ", widest lanes" : ", plain lanes");
+        }
     }
 }

@@ -79,14 +79,6 @@ __attribute__ ((target ("avx2"))) int QLXParametricTanhProcessor::processLanesAv
     return processLanes (*this, upperThreshold, lowerThreshold, upperKnee, lowerKnee, upperTanh, lowerTanh, data, numSamples, gain);
 }
 
-namespace
-{
-const bool hasAvx2 = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0;
-}();
-} // namespace
 #endif
 
 int QLXParametricTanhProcessor::processLanesPlain (float* data, int numSamples, float gain) const noexcept
@@ -101,7 +93,7 @@ void QLXParametricTanhProcessor::processBlock (float* data, int numSamples, floa
 
 #if QLX_TANH_LANES
 #if defined(__x86_64__) || defined(__i386__)
-    if (lanes == Lanes::widest && hasAvx2)
+    if (lanes == Lanes::widest && QLXTanh::hasAvx2)
         i = processLanesAvx2 (data, numSamples, gain);
     else
 #endif

@@ -41,15 +41,7 @@ public:
         return QLXTanh::tanhf (u);
     }
 
-    /** How many samples processBlock() may take at once: the widest vector
-        registers the processor has (the default), the plain build's, or one
-        at a time. Every choice gives the same samples. */
-    enum class Lanes
-    {
-        widest,
-        plain,
-        none
-    };
+    using Lanes = QLXTanh::Lanes;
 
     /** data[i] = processValue (gain * data[i]) for a block: the same samples,
         eight at a time where the compiler and the processor allow. */

@@ -19,6 +19,25 @@ namespace juce
 {
 namespace QLXTanh
 {
+/** How many samples a block loop may take at once: the widest vector
+    registers the processor has (the default), the plain build's, or one at
+    a time. The tests run each. */
+enum class Lanes
+{
+    widest,
+    plain,
+    none
+};
+
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+/** Whether this processor has AVX2, asked once when the plug-in loads. */
+inline const bool hasAvx2 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+#endif
+
 inline std::int32_t bitsOf (float x)
 {
     std::int32_t i;

@@ -149,26 +149,24 @@ __attribute__ ((target ("avx2"))) int flameLanesAvx2 (float* samples, int numSam
 {
     return flameLanes (samples, numSamples, gain);
 }
-
-const bool hasAvx2 = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0;
-}();
 #endif
 #endif
 } // namespace
 
-void RavlokHeatProcessor::flameBlock (float* samples, int numSamples, float gain) noexcept
+void RavlokHeatProcessor::flameBlock (float* samples, int numSamples, float gain, juce::QLXTanh::Lanes lanes) noexcept
 {
     int i = 0;
 
 #if QLX_TANH_LANES
 #if defined(__x86_64__) || defined(__i386__)
-    i = hasAvx2 ? flameLanesAvx2 (samples, numSamples, gain) : flameLanesPlain (samples, numSamples, gain);
-#else
-    i = flameLanesPlain (samples, numSamples, gain);
+    if (lanes == juce::QLXTanh::Lanes::widest && juce::QLXTanh::hasAvx2)
+        i = flameLanesAvx2 (samples, numSamples, gain);
+    else
 #endif
+        if (lanes != juce::QLXTanh::Lanes::none)
+        i = flameLanesPlain (samples, numSamples, gain);
+#else
+    juce::ignoreUnused (lanes);
 #endif
 
     for (; i < numSamples; ++i)

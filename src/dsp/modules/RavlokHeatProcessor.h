@@ -73,10 +73,10 @@ public:
     static float demonCurve (float x, float gain) noexcept;
     static float flameCurve (float x, float gain) noexcept;
 
-    /** Flame over a block, eight samples at a time where the compiler allows:
-        the same curve, its exponential to within an ulp or two of
-        flameCurve()'s (the high-quality path uses it). */
-    static void flameBlock (float* samples, int numSamples, float gain) noexcept;
+    /** Flame over a block, eight samples at a time where the compiler and
+        lanes allow: the same curve, its exponential to within an ulp or two
+        of flameCurve()'s (the high-quality path uses it). */
+    static void flameBlock (float* samples, int numSamples, float gain, juce::QLXTanh::Lanes lanes = juce::QLXTanh::Lanes::widest) noexcept;
 
 private:
     // The curve with one block's settings, applied at twice the rate.

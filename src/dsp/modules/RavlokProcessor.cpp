@@ -200,7 +200,6 @@ void RavlokProcessor::setSignalPath (int newSignalPath) noexcept { signalPath.st
 
 void RavlokProcessor::setHighQuality (bool shouldUseHighQuality) noexcept
 {
-    highQuality.store (shouldUseHighQuality, std::memory_order_relaxed);
     heat.setHighQuality (shouldUseHighQuality);
     clip.setHighQuality (shouldUseHighQuality);
 }

@@ -60,7 +60,7 @@ public:
         Clip's ceiling without clamping), crossfading when switched while audio
         plays. Off by default. Any thread; the latency changes with it. */
     void setHighQuality (bool shouldUseHighQuality) noexcept;
-    bool isHighQuality() const noexcept { return highQuality.load (std::memory_order_relaxed); }
+    bool isHighQuality() const noexcept { return heat.isHighQuality(); }
 
     /** The largest delay the path can have at the prepared rate. */
     int getMaximumLatencySamples() const noexcept;
@@ -121,7 +121,6 @@ private:
     std::array<juce::QLXSwitchFade, 9> fades;
     std::atomic<int> signalPath { 0 };
     std::atomic<bool> invertPolarity { false };
-    std::atomic<bool> highQuality { false };
     std::atomic<float> magnitude { 1.0f };
     std::atomic<float> punchAmount { 0.0f }, boostAmount { 0.0f }, clipAmount { 0.0f }, bodyAmount { 0.0f },
         sizzleAmount { 0.0f }, heatAmount { 0.0f }, widthAmount { 50.0f };
