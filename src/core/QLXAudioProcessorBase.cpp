@@ -56,7 +56,66 @@ ValueTree QLXAudioProcessorBase::getOrCreateAdditionalData (ValueTree& tree)
 
 void QLXAudioProcessorBase::getStateInformation (MemoryBlock& destData)
 {
+    destData.reset();
+
+    if (const auto xml = createStateXml (true))
+        copyXmlToBinary (*xml, destData);
+
+    // A state restored from a document crowded with content this plug-in does
+    // not know may no longer fit the reader's limits once the save adds its
+    // own keys. Such a state is saved with what the plug-in knows, so that
+    // whatever it saves, it can read back.
+    if (QLXSafeXml::readFromBinary (destData.getData(), (int) destData.getSize()) == nullptr)
+    {
+        destData.reset();
+
+        if (const auto xml = createStateXml (false))
+            copyXmlToBinary (*xml, destData);
+    }
+
+    if (liveSetsEnabled)
+        liveModel->save();
+
+    if (midiMappingsEnabled)
+        midiMappings->save();
+}
+
+std::unique_ptr<XmlElement> QLXAudioProcessorBase::createStateXml (bool withUnknownContent)
+{
     auto state = parameters.copyState();
+
+    if (! withUnknownContent)
+    {
+        // Only the parameters' values and the per-instance keys; the keys of
+        // the derived class are written again below.
+        ValueTree known (state.getType());
+
+        for (auto* parameter : getParameters())
+        {
+            if (const auto* ranged = dynamic_cast<const RangedAudioParameter*> (parameter))
+            {
+                ValueTree element ("PARAM");
+                element.setProperty (idKey, ranged->paramID, nullptr);
+                element.setProperty ("value", ranged->convertFrom0to1 (ranged->getValue()), nullptr);
+                known.appendChild (element, nullptr);
+            }
+        }
+
+        if (const auto additional = state.getChildWithProperty (idKey, additionalDataId); additional.isValid())
+        {
+            ValueTree knownKeys (additional.getType());
+            knownKeys.setProperty (idKey, additionalDataId, nullptr);
+
+            for (const auto* key : perInstanceKeys)
+                if (additional.hasProperty (key))
+                    knownKeys.setProperty (key, additional.getProperty (key), nullptr);
+
+            known.appendChild (knownKeys, nullptr);
+        }
+
+        state = known;
+    }
+
     auto additional = getOrCreateAdditionalData (state);
 
     const auto liveSetFile = liveModel->getLastFile().isNotEmpty() ? liveModel->getLastFile()
@@ -73,32 +132,25 @@ void QLXAudioProcessorBase::getStateInformation (MemoryBlock& destData)
     additional.setProperty ("last_midi_mappings_file", mappingsFile, nullptr);
 
     writeAdditionalState (additional);
-
-    if (const auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
-
-    if (liveSetsEnabled)
-        liveModel->save();
-
-    if (midiMappingsEnabled)
-        midiMappings->save();
+    return state.createXml();
 }
 
 void QLXAudioProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto xml = QLXSafeXml::readFromBinary (data, sizeInBytes);
 
-    if (xml == nullptr)
-        return;
-
     // A document of another product, or one with unusable values, changes
     // nothing at all: reading the per-instance keys back from the current
     // tree would reset the input mode, the last view and the changed flag,
     // which live outside the tree between saves.
-    if (! xml->getTagName().equalsIgnoreCase (getPresetTag()))
-        return;
+    if (xml == nullptr)
+        lastStateRefusal = "it is not a readable state document";
+    else if (! xml->getTagName().equalsIgnoreCase (getPresetTag()))
+        lastStateRefusal = "it is the state of another product (<" + xml->getTagName().substring (0, 40) + ">)";
+    else
+        lastStateRefusal = findUnusableParameterValue (*xml);
 
-    if (findUnusableParameterValue (*xml).isNotEmpty())
+    if (lastStateRefusal.isNotEmpty())
         return;
 
     replaceParametersFrom (*xml);

@@ -49,6 +49,10 @@ public:
 
     /** Why the last refused preset file was refused; empty after a load. */
     String getLastPresetRefusal() const { return lastPresetRefusal; }
+
+    /** Why the last state the host gave was refused (it then changed
+        nothing); empty after a state that was taken. */
+    String getLastStateRefusal() const { return lastStateRefusal; }
     String getPresetTag() const override { return parameters.state.getType().toString(); }
 
     void setPresetPath (const String& path, ValueTree& additional);
@@ -88,7 +92,7 @@ public:
 
 protected:
     String currentPresetPath;
-    String lastPresetRefusal;
+    String lastPresetRefusal, lastStateRefusal;
     std::atomic<float> inputPeak { 0.0f }, outputPeak { 0.0f };
     double currentSampleRate = 44100.0;
     int currentBlockSize = 1024;
@@ -132,6 +136,11 @@ private:
         gives a value has a finite number there; otherwise says which does not. */
     String findUnusableParameterValue (const XmlElement& xml) const;
     void replaceParametersFrom (XmlElement& xml);
+
+    /** The state document: the parameter tree with the per-instance keys;
+        without unknown content, only the parameters' values and the keys
+        this plug-in writes. */
+    std::unique_ptr<XmlElement> createStateXml (bool withUnknownContent);
 
     static constexpr int noSceneRequest = std::numeric_limits<int>::min();
 

@@ -327,6 +327,7 @@ TEST_F (StateDocument, WrongRootTagLeavesTheParameters)
 
     const auto blob = envelope (xml->toString (juce::XmlElement::TextFormat().singleLine()));
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (processor.getLastStateRefusal(), "it is the state of another product (<other_product>)");
     EXPECT_FLOAT_EQ (value (id::paramMix), 90.0f);
     EXPECT_EQ (processor.getInputMode(), 3);
     EXPECT_EQ (processor.getGuiLastView(), 4);
@@ -337,6 +338,7 @@ TEST_F (StateDocument, WrongRootTagLeavesTheParameters)
     xml->setTagName ("TORVANIS_RAVLOK");
     const auto upper = envelope (xml->toString (juce::XmlElement::TextFormat().singleLine()));
     processor.setStateInformation (upper.getData(), (int) upper.getSize());
+    EXPECT_EQ (processor.getLastStateRefusal(), "");
     EXPECT_FLOAT_EQ (value (id::paramMix), 37.0f);
     EXPECT_EQ (processor.getPresetTag(), "torvanis_ravlok");
 }
@@ -401,6 +403,13 @@ TEST_F (StateDocument, HostileBlobsChangeNothing)
     for (const auto& [name, blob] : cases)
     {
         processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        // Bytes that are not UTF-8 are read leniently: that state is taken.
+        if (name.rfind ("invalid utf-8", 0) != 0)
+        {
+            EXPECT_NE (processor.getLastStateRefusal(), "") << name;
+        }
+
         EXPECT_EQ (parameterValues (processor), valuesBefore) << name;
         EXPECT_EQ (save(), before) << name;
     }
@@ -495,6 +504,75 @@ TEST_F (StateDocument, RepeatedElementsRestoreTheSameWayTwiceAndRepeatedAttribut
     TorvanisRavlokAudioProcessor restored;
     restored.setStateInformation (saved.getData(), (int) saved.getSize());
     EXPECT_EQ (parameterValues (restored), parameterValues (processor));
+}
+
+TEST_F (StateDocument, StateCrowdedWithUnknownContentReadsBackAfterItsOwnSave)
+{
+    // Found by fuzzing: a document just within the reader's limits was
+    // taken, and the save then added its own keys and elements beyond them,
+    // so the state written into the host's project could not be read back.
+    TestSignals::setParameter (tree, id::paramMix, 37.0f);
+    processor.setInputMode (3);
+    const auto good = stateXml (processor);
+    TestSignals::setParameter (tree, id::paramMix, 90.0f);
+    processor.setInputMode (1);
+
+    const auto withUnknownAttributes = [] (juce::XmlElement& element, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            element.setAttribute ("unknown" + juce::String (i), i);
+    };
+
+    // As many attributes as the reader takes: the save adds its keys.
+    auto crowdedKeys = std::make_unique<juce::XmlElement> (*good);
+    auto* additional = additionalOf (*crowdedKeys);
+    withUnknownAttributes (*additional, juce::QLXSafeXml::maxAttributesPerElement - additional->getNumAttributes());
+
+    // A parameter's element without its value: the tree adds it.
+    auto crowdedParameter = std::make_unique<juce::XmlElement> (*good);
+    auto* mix = crowdedParameter->getChildByAttribute ("id", id::paramMix);
+    mix->removeAttribute ("value");
+    withUnknownAttributes (*mix, juce::QLXSafeXml::maxAttributesPerElement - mix->getNumAttributes());
+
+    // Unknown elements in place of the parameters' own: the tree adds one per parameter.
+    auto crowdedElements = std::make_unique<juce::XmlElement> (good->getTagName());
+    crowdedElements->addChildElement (new juce::XmlElement (*additionalOf (*good)));
+
+    while (crowdedElements->getNumChildElements() < juce::QLXSafeXml::maxElements - 1)
+        crowdedElements->createNewChildElement ("PARAM")->setAttribute ("id", "unknown");
+
+    const struct
+    {
+        const char* what;
+        const juce::XmlElement& xml;
+        float mixAfter;
+    } cases[] = {
+        { "additional data with every attribute the reader takes", *crowdedKeys, 37.0f },
+        { "a parameter without its value and with every other attribute", *crowdedParameter, 100.0f },
+        { "unknown elements up to the reader's limit", *crowdedElements, 100.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto blob = envelope (c.xml.toString (juce::XmlElement::TextFormat().singleLine()));
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        ASSERT_EQ (processor.getLastStateRefusal(), "") << c.what;
+        EXPECT_FLOAT_EQ (value (id::paramMix), c.mixAfter) << c.what;
+
+        const auto saved = save();
+        TorvanisRavlokAudioProcessor restored;
+        restored.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (restored.getLastStateRefusal(), "") << c.what;
+        EXPECT_EQ (parameterValues (restored), parameterValues (processor)) << c.what;
+        EXPECT_EQ (restored.getInputMode(), 3) << c.what;
+    }
+
+    // A state within the limits keeps what it does not know, for newer builds.
+    auto roomy = std::make_unique<juce::XmlElement> (*good);
+    withUnknownAttributes (*additionalOf (*roomy), 4);
+    const auto blob = envelope (roomy->toString (juce::XmlElement::TextFormat().singleLine()));
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (additionalOf (*stateXml (processor))->getStringAttribute ("unknown3"), "3");
 }
 
 TEST_F (StateDocument, DocumentsThatHungTheXmlReaderAreRefusedAtOnce)
