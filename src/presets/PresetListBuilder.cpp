@@ -89,7 +89,7 @@ bool PresetListBuilder::scan (const juce::File& folder, juce::PopupMenu& menu, P
             const auto ticked = juce::File::isAbsolutePath (currentPath) && juce::File (currentPath).isAChildOf (child.file);
             menu.addSubMenu (folderDisplayName (child.file.getFileName()), subMenu, true, nullptr, ticked);
         }
-        else if (model.isPresetFile (child.file))
+        else
         {
             addFile (child.file, menu, list, currentPath);
         }
@@ -115,8 +115,23 @@ std::vector<PresetListBuilder::Child> PresetListBuilder::sortedChildren (const j
     {
         Child child { file, file.isDirectory(), 0 };
 
-        if (ordering == Ordering::framework)
-            child.key = child.isFolder ? folderSortKey (file.getFileName()) : fileSortKey (file);
+        if (child.isFolder)
+        {
+            if (ordering == Ordering::framework)
+                child.key = folderSortKey (file.getFileName());
+        }
+        else
+        {
+            // Each file is read once: only presets of this product are
+            // listed, and the framework bar sorts them by their "order".
+            const auto xml = model.readPresetFile (file);
+
+            if (xml == nullptr)
+                continue;
+
+            if (ordering == Ordering::framework)
+                child.key = xml->getIntAttribute ("order", 0);
+        }
 
         children.push_back (child);
     }
@@ -134,17 +149,6 @@ std::vector<PresetListBuilder::Child> PresetListBuilder::sortedChildren (const j
                    return a.file.getFullPathName().compareNatural (b.file.getFullPathName(), false) < 0; });
 
     return children;
-}
-
-int PresetListBuilder::fileSortKey (const juce::File& file) const
-{
-    if (! file.hasFileExtension (model.getExtension()) || file.getSize() > PresetManagerModel::maxPresetFileBytes)
-        return 0;
-
-    if (const auto xml = juce::QLXSafeXml::parseFile (file))
-        return xml->getIntAttribute ("order", 0);
-
-    return 0;
 }
 
 void PresetListBuilder::addFile (const juce::File& file, juce::PopupMenu& menu, PresetList& list, const juce::String& currentPath)

@@ -42,8 +42,8 @@ private:
     void scan (const juce::File& folder, juce::PopupMenu& menu, PresetList& list, const juce::String& currentPath) const;
     bool scan (const juce::File& folder, juce::PopupMenu& menu, PresetList& list, const juce::String& currentPath,
                std::vector<juce::uint64>& openFolders) const;
+    /** The folders and preset files of a folder, in list order. */
     std::vector<Child> sortedChildren (const juce::File& folder) const;
-    int fileSortKey (const juce::File& file) const;
     static void addFile (const juce::File& file, juce::PopupMenu& menu, PresetList& list, const juce::String& currentPath);
 
     static constexpr size_t maxDepth = 32;

@@ -68,10 +68,15 @@ std::unique_ptr<juce::XmlElement> PresetManagerModel::parseWithExtension (const 
     return juce::QLXSafeXml::parseFile (file);
 }
 
+std::unique_ptr<juce::XmlElement> PresetManagerModel::readPresetFile (const juce::File& file) const
+{
+    auto xml = parseWithExtension (file);
+    return xml != nullptr && xml->getTagName() == processor.getPresetTag() ? std::move (xml) : nullptr;
+}
+
 bool PresetManagerModel::isPresetFile (const juce::File& file) const
 {
-    const auto xml = parseWithExtension (file);
-    return xml != nullptr && xml->getTagName() == processor.getPresetTag();
+    return readPresetFile (file) != nullptr;
 }
 
 bool PresetManagerModel::isFactoryPreset (const juce::File& file) const

@@ -57,6 +57,11 @@ public:
     /** An existing file with the extension whose XML root carries the preset tag. */
     bool isPresetFile (const juce::File& file) const;
 
+    /** The document of a preset file of this product (its extension, a
+        regular file within the size limit, the product's tag); nullptr for
+        any other file. */
+    std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file) const;
+
     /** An existing file with the extension whose XML root's first attribute is "factory". */
     bool isFactoryPreset (const juce::File& file) const;
 
