@@ -39,10 +39,13 @@ juce::ValueTree writtenAndReread (const juce::ValueTree& tree)
 void fuzzMappings (const uint8_t* data, size_t size)
 {
     juce::QLXMidiMappingsModel model ("Torvanis Ravlok", "Torvanis", "qlxmidi");
+    const auto tree = parseTree (data, size, "midi");
 
-    if (const auto tree = parseTree (data, size, "midi"); tree.isValid())
-        model.restoreFromTree (tree);
+    // A refused document leaves a new model as it was, with nothing to save.
+    if (! tree.isValid())
+        return;
 
+    model.restoreFromTree (tree);
     juce::QLXMidiMappingsModel reread ("Torvanis Ravlok", "Torvanis", "qlxmidi");
     reread.restoreFromTree (writtenAndReread (model.createTree()));
     RAVLOK_FUZZ_CHECK (reread.getMappings() == model.getMappings());
@@ -51,10 +54,12 @@ void fuzzMappings (const uint8_t* data, size_t size)
 void fuzzLiveSet (const uint8_t* data, size_t size)
 {
     LiveModel model ("Torvanis Ravlok", "Torvanis", "qlxliveset");
+    const auto tree = parseTree (data, size, "live");
 
-    if (const auto tree = parseTree (data, size, "live"); tree.isValid())
-        model.restoreFromTree (tree);
+    if (! tree.isValid())
+        return;
 
+    model.restoreFromTree (tree);
     RAVLOK_FUZZ_CHECK (model.getGroups().size() == (size_t) LiveModel::numGroups);
 
     LiveModel reread ("Torvanis Ravlok", "Torvanis", "qlxliveset");
@@ -93,10 +98,26 @@ void fuzzPreset (const uint8_t* data, size_t size)
 
         for (size_t i = 0; i < before.size(); ++i)
             RAVLOK_FUZZ_CHECK (processor.getParameters()[(int) i]->getValue() == before[i]);
+
+        // Nothing changed, so the preset document is the one checked below
+        // when the last file was taken.
+        return;
     }
+
+    // What a taken file leaves is saved as a preset that loads back the same.
+    std::vector<float> loaded;
+
+    for (auto* parameter : processor.getParameters())
+        loaded.push_back (parameter->getValue());
 
     const auto xml = processor.createPresetXml();
     RAVLOK_FUZZ_CHECK (xml != nullptr);
+    const auto saved = fuzzScratchFolder().getChildFile ("input").getChildFile ("saved.torvanis");
+    RAVLOK_FUZZ_CHECK (juce::QLXSafeXml::writeToFile (*xml, saved));
+    RAVLOK_FUZZ_CHECK (processor.loadPresetFile (saved.getFullPathName(), false));
+
+    for (size_t i = 0; i < loaded.size(); ++i)
+        RAVLOK_FUZZ_CHECK (std::abs (processor.getParameters()[(int) i]->getValue() - loaded[i]) < 1.0e-4f);
 }
 } // namespace
 

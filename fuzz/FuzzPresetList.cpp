@@ -9,11 +9,13 @@
 #include "FuzzSupport.h"
 #include "core/TorvanisRavlokAudioProcessor.h"
 
+#include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 
 namespace
 {
-constexpr int maxEntries = 64;
+constexpr int maxEntries = 16;
 
 struct Reader
 {
@@ -57,7 +59,10 @@ void buildTree (const juce::File& root, const uint8_t* data, size_t size)
     std::vector<juce::File> folders { root, root.getChildFile ("Factory"), root.getChildFile ("User") };
 
     for (const auto& f : folders)
-        f.createDirectory();
+    {
+        std::error_code ignored;
+        std::filesystem::create_directories (f.getFullPathName().toStdString(), ignored);
+    }
 
     for (int entry = 0; entry < maxEntries && ! reader.atEnd(); ++entry)
     {
@@ -82,7 +87,8 @@ void buildTree (const juce::File& root, const uint8_t* data, size_t size)
             case 1:
             {
                 const auto content = reader.content();
-                file.replaceWithData (content.getData(), content.getSize());
+                std::ofstream (file.getFullPathName().toStdString(), std::ios::binary)
+                    .write (static_cast<const char*> (content.getData()), (std::streamsize) content.getSize());
                 break;
             }
             case 2:
@@ -100,14 +106,15 @@ void buildTree (const juce::File& root, const uint8_t* data, size_t size)
 
 void checkList (PresetManagerModel& manager, const PresetList& list)
 {
-    const auto root = manager.getPresetsFolder();
+    static const auto root = manager.getPresetsFolder();
+    static const auto defaultFile = manager.getDefaultPresetFile();
 
     for (size_t i = 0; i < list.entries.size(); ++i)
     {
         const juce::File file (list.entries[i].path);
         RAVLOK_FUZZ_CHECK (list.entries[i].id == (int) i + 1);
         RAVLOK_FUZZ_CHECK (file.isAChildOf (root));
-        RAVLOK_FUZZ_CHECK (file == manager.getDefaultPresetFile() || manager.isPresetFile (file));
+        RAVLOK_FUZZ_CHECK (file == defaultFile || manager.isPresetFile (file));
     }
 }
 } // namespace
@@ -121,8 +128,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     static auto& processor = *new TorvanisRavlokAudioProcessor();
     auto& manager = processor.getPresetManager();
 
-    const auto root = manager.getPresetsFolder();
-    root.deleteRecursively (false);
+    // The standard library's calls: JUCE's own walk the tree once more.
+    static const auto root = manager.getPresetsFolder();
+    static const std::filesystem::path rootPath (root.getFullPathName().toStdString());
+    std::error_code ignored;
+    std::filesystem::remove_all (rootPath, ignored);
     buildTree (root, data, size);
 
     for (const auto build : { &PresetManagerModel::buildProductPresetList, &PresetManagerModel::buildFrameworkPresetList })

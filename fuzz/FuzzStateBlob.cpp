@@ -34,11 +34,29 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // Never destroyed: JUCE's statics are gone by the time this would be.
     static auto& processor = *new TorvanisRavlokAudioProcessor();
     static auto& restored = *new TorvanisRavlokAudioProcessor();
+
+    const auto valuesBefore = valuesOf (processor);
+    const auto inputModeBefore = processor.getInputMode();
+    const auto viewBefore = processor.getGuiLastView();
     processor.setStateInformation (data, (int) size);
+
+    // A refused state changes nothing. The state the processor keeps is then
+    // the last one taken, whose save and restore were checked when it came:
+    // most inputs are refused, and skipping that repeat makes the target
+    // several times faster.
+    if (processor.getLastStateRefusal().isNotEmpty())
+    {
+        RAVLOK_FUZZ_CHECK (valuesOf (processor) == valuesBefore);
+        RAVLOK_FUZZ_CHECK (processor.getInputMode() == inputModeBefore);
+        RAVLOK_FUZZ_CHECK (processor.getGuiLastView() == viewBefore);
+        fuzzDeliverPostedMessages();
+        return 0;
+    }
 
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
     restored.setStateInformation (saved.getData(), (int) saved.getSize());
+    RAVLOK_FUZZ_CHECK (restored.getLastStateRefusal().isEmpty());
 
     const auto expected = valuesOf (processor);
     const auto actual = valuesOf (restored);
