@@ -81,6 +81,39 @@ void restore (benchmark::State& state, Shape shape)
     folder.deleteRecursively();
 }
 
+// The save checks that its own document reads back; after the largest
+// document it must leave out what it does not know.
+void BM_SaveAfterRestoringLongValuesAtTheElementLimit8MB (benchmark::State& state)
+{
+    const auto folder = juce::File::createTempFile ("ravlok-bench");
+    folder.createDirectory();
+    PluginFolders::setRootForTesting (folder);
+
+    {
+        TorvanisRavlokAudioProcessor processor;
+        const auto blob = hostileState (processor, Shape::longValuesAtTheElementLimit);
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        juce::MemoryBlock saved;
+
+        for (auto _ : state)
+            processor.getStateInformation (saved);
+
+        state.counters["saved bytes"] = (double) saved.getSize();
+    }
+
+    PluginFolders::setRootForTesting ({});
+    folder.deleteRecursively();
+}
+
+void BM_SaveDefaultState (benchmark::State& state)
+{
+    TorvanisRavlokAudioProcessor processor;
+    juce::MemoryBlock saved;
+
+    for (auto _ : state)
+        processor.getStateInformation (saved);
+}
+
 void BM_RestoreLongValuesAtTheElementLimit8MB (benchmark::State& state)
 {
     restore (state, Shape::longValuesAtTheElementLimit);
@@ -106,3 +139,5 @@ BENCHMARK (BM_RestoreLongValuesAtTheElementLimit8MB)->Unit (benchmark::kMillisec
 BENCHMARK (BM_RefuseAttributesOnOneElement8MB)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_RefuseElementsBeyondTheLimit8MB)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_RefuseAttributesOnOneElement480KB)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SaveAfterRestoringLongValuesAtTheElementLimit8MB)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SaveDefaultState)->Unit (benchmark::kMicrosecond);

@@ -663,6 +663,15 @@ TEST_F (StateDocument, DocumentsAtTheSizeLimitRestoreOrAreRefusedWhole)
         if (c.restores)
         {
             EXPECT_FLOAT_EQ (value (id::paramMix), 55.0f) << c.what;
+
+            // The save adds its keys beyond the size limit; what it writes
+            // must still read back.
+            const auto saved = save();
+            TorvanisRavlokAudioProcessor restored;
+            restored.setStateInformation (saved.getData(), (int) saved.getSize());
+            EXPECT_EQ (restored.getLastStateRefusal(), "") << c.what;
+            EXPECT_EQ (parameterValues (restored), parameterValues (processor)) << c.what;
+
             TestSignals::setParameter (tree, id::paramMix, 37.0f);
         }
 
