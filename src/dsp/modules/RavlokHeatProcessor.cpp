@@ -3,37 +3,6 @@
 
 #include <cstring>
 
-namespace
-{
-#if QLX_TANH_LANES
-using juce::QLXTanh::Floats8;
-using juce::QLXTanh::Ints8;
-
-/** e^-a for eight lanes of a >= 0, to within a unit or two in the last
-    place: a power of two times a polynomial on [-ln2/2, ln2/2]. Lanes beyond
-    80 give e^-80, where Flame is 1 to single precision anyway. */
-inline __attribute__ ((always_inline)) Floats8 expOfMinus (Floats8 a)
-{
-    const Floats8 zero = {};
-    const Floats8 x = zero - juce::QLXTanh::select (a > 80.0f, zero + 80.0f, a);
-    const Ints8 n = __builtin_convertvector(x * 1.44269504088896341f - 0.5f, Ints8); // round to nearest, x <= 0
-    const Floats8 nf = __builtin_convertvector(n, Floats8);
-    const Floats8 r = (x - nf * 0.693359375f) - nf * -2.12194440e-4f;
-
-    Floats8 p = zero + 1.9875691500e-4f;
-    p = p * r + 1.3981999507e-3f;
-    p = p * r + 8.3334519073e-3f;
-    p = p * r + 4.1665795894e-2f;
-    p = p * r + 1.6666665459e-1f;
-    p = p * r + 5.0000001201e-1f;
-    p = p * (r * r) + r + 1.0f;
-
-    return juce::QLXTanh::withExponentAdded (p, n);
-}
-#endif
-
-} // namespace
-
 RavlokHeatProcessor::RavlokHeatProcessor()
 {
     // Pyro leaves the tanh late on the positive side and early on the negative
@@ -119,6 +88,31 @@ float RavlokHeatProcessor::flameCurve (float x, float gain) noexcept
 namespace
 {
 #if QLX_TANH_LANES
+using juce::QLXTanh::Floats8;
+using juce::QLXTanh::Ints8;
+
+/** e^-a for eight lanes of a >= 0, to within a unit or two in the last
+    place: a power of two times a polynomial on [-ln2/2, ln2/2]. Lanes beyond
+    80 give e^-80, where Flame is 1 to single precision anyway. */
+inline __attribute__ ((always_inline)) Floats8 expOfMinus (Floats8 a)
+{
+    const Floats8 zero = {};
+    const Floats8 x = zero - juce::QLXTanh::select (a > 80.0f, zero + 80.0f, a);
+    const Ints8 n = __builtin_convertvector(x * 1.44269504088896341f - 0.5f, Ints8); // round to nearest, x <= 0
+    const Floats8 nf = __builtin_convertvector(n, Floats8);
+    const Floats8 r = (x - nf * 0.693359375f) - nf * -2.12194440e-4f;
+
+    Floats8 p = zero + 1.9875691500e-4f;
+    p = p * r + 1.3981999507e-3f;
+    p = p * r + 8.3334519073e-3f;
+    p = p * r + 4.1665795894e-2f;
+    p = p * r + 1.6666665459e-1f;
+    p = p * r + 5.0000001201e-1f;
+    p = p * (r * r) + r + 1.0f;
+
+    return juce::QLXTanh::withExponentAdded (p, n);
+}
+
 // The whole lanes of a block; returns how many samples it did. Always
 // inlined, so each caller below gets the code of its own instruction set.
 inline __attribute__ ((always_inline)) int flameLanes (float* samples, int numSamples, float gain) noexcept
