@@ -85,19 +85,14 @@ void fuzzPreset (const uint8_t* data, size_t size)
     const auto file = writeInput ("input.torvanis", data, size);
 
     // A refused file changes nothing: no parameter and not the current path.
-    std::vector<float> before;
-
-    for (auto* parameter : processor.getParameters())
-        before.push_back (parameter->getValue());
-
+    const auto before = fuzzParameterValues (processor);
     const auto pathBefore = processor.getCurrentPresetPath();
 
     if (! processor.loadPresetFile (file.getFullPathName(), false))
     {
         RAVLOK_FUZZ_CHECK (processor.getCurrentPresetPath() == pathBefore);
 
-        for (size_t i = 0; i < before.size(); ++i)
-            RAVLOK_FUZZ_CHECK (processor.getParameters()[(int) i]->getValue() == before[i]);
+        RAVLOK_FUZZ_CHECK (fuzzParameterValues (processor) == before);
 
         // Nothing changed, so the preset document is the one checked below
         // when the last file was taken.
@@ -105,10 +100,7 @@ void fuzzPreset (const uint8_t* data, size_t size)
     }
 
     // What a taken file leaves is saved as a preset that loads back the same.
-    std::vector<float> loaded;
-
-    for (auto* parameter : processor.getParameters())
-        loaded.push_back (parameter->getValue());
+    const auto loaded = fuzzParameterValues (processor);
 
     const auto xml = processor.createPresetXml();
     RAVLOK_FUZZ_CHECK (xml != nullptr);

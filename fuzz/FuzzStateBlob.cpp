@@ -10,19 +10,6 @@
 
 #include <cstdio>
 
-namespace
-{
-std::vector<float> valuesOf (juce::AudioProcessor& processor)
-{
-    std::vector<float> values;
-
-    for (auto* parameter : processor.getParameters())
-        values.push_back (parameter->getValue());
-
-    return values;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     fuzzScratchFolder();
@@ -35,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     static auto& processor = *new TorvanisRavlokAudioProcessor();
     static auto& restored = *new TorvanisRavlokAudioProcessor();
 
-    const auto valuesBefore = valuesOf (processor);
+    const auto valuesBefore = fuzzParameterValues (processor);
     const auto inputModeBefore = processor.getInputMode();
     const auto viewBefore = processor.getGuiLastView();
     processor.setStateInformation (data, (int) size);
@@ -46,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // several times faster.
     if (processor.getLastStateRefusal().isNotEmpty())
     {
-        RAVLOK_FUZZ_CHECK (valuesOf (processor) == valuesBefore);
+        RAVLOK_FUZZ_CHECK (fuzzParameterValues (processor) == valuesBefore);
         RAVLOK_FUZZ_CHECK (processor.getInputMode() == inputModeBefore);
         RAVLOK_FUZZ_CHECK (processor.getGuiLastView() == viewBefore);
         fuzzDeliverPostedMessages();
@@ -58,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     restored.setStateInformation (saved.getData(), (int) saved.getSize());
     RAVLOK_FUZZ_CHECK (restored.getLastStateRefusal().isEmpty());
 
-    const auto expected = valuesOf (processor);
-    const auto actual = valuesOf (restored);
+    const auto expected = fuzzParameterValues (processor);
+    const auto actual = fuzzParameterValues (restored);
 
     for (size_t i = 0; i < expected.size(); ++i)
     {

@@ -2,11 +2,13 @@
 
 #include "core/PluginFolders.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 /** Sets JUCE up once and points every plug-in folder at a scratch folder, so
     nothing the inputs make the plug-in write lands in the real home folder. */
@@ -52,6 +54,17 @@ inline void fuzzCollectStringPoolNowAndThen()
 
     if (++inputs % 64 == 0)
         juce::StringPool::getGlobalPool().garbageCollect();
+}
+
+/** Every parameter's value, normalised, in the processor's order. */
+inline std::vector<float> fuzzParameterValues (juce::AudioProcessor& processor)
+{
+    std::vector<float> values;
+
+    for (auto* parameter : processor.getParameters())
+        values.push_back (parameter->getValue());
+
+    return values;
 }
 
 namespace juce
