@@ -42,15 +42,33 @@ void PluginSettings::load()
     if (xml == nullptr || ! xml->hasTagName ("settings"))
         return;
 
-    tree = juce::ValueTree::fromXml (*xml);
+    tree = QLXSafeXml::toValueTree (*xml);
     loadedFromFile = true;
     getOrCreateGui();
 }
 
 bool PluginSettings::save() const
 {
-    const auto xml = tree.createXml();
-    return xml != nullptr && QLXSafeXml::writeToFile (*xml, file);
+    auto xml = tree.createXml();
+
+    if (xml == nullptr)
+        return false;
+
+    // A file read with content this build does not know is written back with
+    // it, unless that would no longer read (escaped, text can grow several
+    // times over): then only what the editor itself keeps is written.
+    if (QLXSafeXml::parseText (xml->toString()) == nullptr)
+    {
+        const auto gui = tree.getChildWithName (guiType);
+        xml = std::make_unique<juce::XmlElement> ("settings");
+        auto* known = xml->createNewChildElement (guiType.toString());
+
+        for (const auto& key : { sizeKey, animationKey, welcomeKey })
+            if (gui.hasProperty (key))
+                known->setAttribute (key, gui.getProperty (key).toString().substring (0, 16));
+    }
+
+    return QLXSafeXml::writeToFile (*xml, file);
 }
 
 juce::ValueTree PluginSettings::getOrCreateGui()

@@ -137,14 +137,16 @@ std::unique_ptr<XmlElement> QLXAudioProcessorBase::createStateXml (bool withUnkn
 
 void QLXAudioProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = QLXSafeXml::readFromBinary (data, sizeInBytes);
+    String whyNot;
+    const auto xml = QLXSafeXml::readFromBinary (data, sizeInBytes, &whyNot);
+    lastStateRepairs.clear();
 
     // A document of another product, or one with unusable values, changes
     // nothing at all: reading the per-instance keys back from the current
     // tree would reset the input mode, the last view and the changed flag,
     // which live outside the tree between saves.
     if (xml == nullptr)
-        lastStateRefusal = "it is not a readable state document";
+        lastStateRefusal = "it is not a readable state document: it " + whyNot;
     else if (! xml->getTagName().equalsIgnoreCase (getPresetTag()))
         lastStateRefusal = "it is the state of another product (<" + xml->getTagName().substring (0, 40) + ">)";
     else
@@ -163,9 +165,28 @@ void QLXAudioProcessorBase::writeAdditionalState (ValueTree&)
 {
 }
 
+String QLXAudioProcessorBase::takePathFrom (ValueTree& additional, const Identifier& key)
+{
+    auto path = additional.getProperty (key).toString();
+
+    // No file system takes a path this long, so it names no file; kept, it
+    // would be saved again (and grow on the way, escaped) with every save
+    // until the host's project no longer restores. It is dropped, from the
+    // tree too, and the reason kept.
+    if (path.getNumBytesAsUTF8() > maxPathBytes)
+    {
+        lastStateRepairs.add (key.toString() + " was dropped: it is " + String ((int64) path.getNumBytesAsUTF8())
+                              + " bytes long, and no path is longer than " + String (maxPathBytes));
+        additional.removeProperty (key, nullptr);
+        path.clear();
+    }
+
+    return path;
+}
+
 void QLXAudioProcessorBase::readAdditionalState (ValueTree& additional)
 {
-    const auto presetPath = additional.getProperty ("preset_path").toString();
+    const auto presetPath = takePathFrom (additional, "preset_path");
     currentPresetPath = presetPath;
 
     if (presetPath.isNotEmpty())
@@ -173,7 +194,7 @@ void QLXAudioProcessorBase::readAdditionalState (ValueTree& additional)
 
     // The models check existence, kind and extension themselves; a relative
     // path never reaches them.
-    liveModel->loadFromFile (QLXSafeXml::absoluteFile (additional.getProperty ("last_live_set_file").toString()));
+    liveModel->loadFromFile (QLXSafeXml::absoluteFile (takePathFrom (additional, "last_live_set_file")));
 
     const auto group = QLXSafeXml::readInt (additional.getProperty ("paramSceneGroup"), 0);
     const auto scene = QLXSafeXml::readInt (additional.getProperty ("paramScene"), 0);
@@ -182,7 +203,7 @@ void QLXAudioProcessorBase::readAdditionalState (ValueTree& additional)
     if (group != -1 && scene != -1)
         liveModel->restoreActiveScene (group, scene);
 
-    midiMappings->loadFromFile (QLXSafeXml::absoluteFile (additional.getProperty ("last_midi_mappings_file").toString()));
+    midiMappings->loadFromFile (QLXSafeXml::absoluteFile (takePathFrom (additional, "last_midi_mappings_file")));
 
     guiLastView = QLXSafeXml::readInt (additional.getProperty ("gui_last_view"), 0);
     setInputMode (QLXSafeXml::readInt (additional.getProperty ("input_mode"), 0));
@@ -212,7 +233,7 @@ void QLXAudioProcessorBase::replaceParametersFrom (XmlElement& xml)
 {
     // The tree keeps its own type whatever the case of the document's tag.
     xml.setTagName (getPresetTag());
-    parameters.replaceState (ValueTree::fromXml (xml));
+    parameters.replaceState (QLXSafeXml::toValueTree (xml));
 }
 
 //==============================================================================
@@ -243,10 +264,11 @@ bool QLXAudioProcessorBase::loadPresetFile (const String& path, bool pathOnly)
 {
     if (! pathOnly)
     {
-        const auto xml = QLXSafeXml::parseFile (QLXSafeXml::absoluteFile (path));
+        String whyNot;
+        const auto xml = QLXSafeXml::parseFile (QLXSafeXml::absoluteFile (path), &whyNot);
 
         // A file that cannot be used changes nothing and is not recorded as loaded.
-        lastPresetRefusal = xml == nullptr ? String ("it is not a readable XML document") : findUnusableParameterValue (*xml);
+        lastPresetRefusal = xml == nullptr ? "it " + whyNot : findUnusableParameterValue (*xml);
 
         if (lastPresetRefusal.isNotEmpty())
             return false;

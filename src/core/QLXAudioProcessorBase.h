@@ -48,11 +48,19 @@ public:
     bool loadPresetFile (const String& path, bool pathOnly) override;
 
     /** Why the last refused preset file was refused; empty after a load. */
-    String getLastPresetRefusal() const { return lastPresetRefusal; }
+    String getLastPresetRefusal() const override { return lastPresetRefusal; }
 
     /** Why the last state the host gave was refused (it then changed
         nothing); empty after a state that was taken. */
     String getLastStateRefusal() const { return lastStateRefusal; }
+
+    /** What the last state taken had that could not be kept as it was (a
+        path longer than any file system takes), one line each. */
+    StringArray getLastStateRepairs() const { return lastStateRepairs; }
+
+    /** The longest path a state may name: what Linux allows, with its
+        terminating zero. */
+    static constexpr int maxPathBytes = 4095;
     String getPresetTag() const override { return parameters.state.getType().toString(); }
 
     void setPresetPath (const String& path, ValueTree& additional);
@@ -93,6 +101,7 @@ public:
 protected:
     String currentPresetPath;
     String lastPresetRefusal, lastStateRefusal;
+    StringArray lastStateRepairs;
     std::atomic<float> inputPeak { 0.0f }, outputPeak { 0.0f };
     double currentSampleRate = 44100.0;
     int currentBlockSize = 1024;
@@ -109,6 +118,10 @@ protected:
 
     /** True while requests posted by MIDI dispatch run (preset and scene loads). */
     bool runningMidiRequests = false;
+
+    /** A path the state names, or an empty string when it is too long to
+        name a file (it is then removed from the tree and the reason noted). */
+    String takePathFrom (ValueTree& additional, const Identifier& key);
 
 private:
     /** Carries requests from MIDI dispatch to the message thread; the

@@ -4,7 +4,9 @@
 
 #include <expat.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <unordered_set>
 #include <vector>
@@ -220,11 +222,16 @@ bool hasTagWithTooManyAttributes (const std::string& text) noexcept
 
 /** Builds the XmlElement tree from expat's callbacks. Children are collected
     per open element and attached when it closes, so that no step walks a
-    list of siblings: the whole build is linear in the document. */
+    list of siblings: the whole build is linear in the document.
+
+    Without a tree (a listing only asks what the root is), the same limits
+    are checked on the same callbacks and only the root element is kept, as
+    plain strings. */
 class TreeBuilder
 {
 public:
-    TreeBuilder()
+    explicit TreeBuilder (QLXSafeXml::RootElement* rootOnly = nullptr) :
+        rootElement (rootOnly)
     {
         // The encoding named here overrides any declaration in the document:
         // the text has already been made UTF-8.
@@ -245,15 +252,38 @@ public:
             XML_ParserFree (parser);
     }
 
-    std::unique_ptr<XmlElement> parse (const std::string& text)
+    /** The tree, or nullptr with the reason in whyNot. Without a tree to
+        build, a taken document gives an empty element. */
+    std::unique_ptr<XmlElement> parse (const std::string& text, String& whyNot)
     {
-        if (parser == nullptr || text.size() > (size_t) std::numeric_limits<int>::max() || hasTagWithTooManyAttributes (text))
+        if (parser == nullptr || text.size() > (size_t) std::numeric_limits<int>::max())
+        {
+            whyNot = "is too large to read";
             return nullptr;
+        }
+
+        if (hasTagWithTooManyAttributes (text))
+        {
+            whyNot = "has an element with more than " + String (QLXSafeXml::maxAttributesPerElement) + " attributes";
+            return nullptr;
+        }
 
         const auto status = XML_Parse (parser, text.data(), (int) text.size(), XML_TRUE);
 
-        if (status != XML_STATUS_OK || refused || ! open.empty())
+        if (refused)
+        {
+            whyNot = refusal;
             return nullptr;
+        }
+
+        if (status != XML_STATUS_OK || ! open.empty())
+        {
+            whyNot = describeError (text);
+            return nullptr;
+        }
+
+        if (rootElement != nullptr)
+            return std::make_unique<XmlElement> ("root");
 
         return std::move (root);
     }
@@ -277,11 +307,33 @@ private:
 
     static void startDoctype (void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int)
     {
-        static_cast<TreeBuilder*> (userData)->refuse();
+        static_cast<TreeBuilder*> (userData)->refuse ("has a DOCTYPE declaration, which none of our documents carries");
     }
 
-    void refuse()
+    String describeError (const std::string& text) const
     {
+        const auto code = XML_GetErrorCode (parser);
+        const auto line = String ((int64) XML_GetCurrentLineNumber (parser));
+
+        // Where the text simply stops, expat reports the end as the place.
+        const auto atEnd = (size_t) jmax ((XML_Index) 0, XML_GetCurrentByteIndex (parser)) >= text.size();
+
+        if (code == XML_ERROR_NO_ELEMENTS && String (text.data(), text.size()).trim().isEmpty())
+            return "holds no XML element";
+
+        if (code == XML_ERROR_NO_ELEMENTS || code == XML_ERROR_UNCLOSED_TOKEN || code == XML_ERROR_PARTIAL_CHAR
+            || code == XML_ERROR_UNCLOSED_CDATA_SECTION || (code != XML_ERROR_NONE && atEnd) || code == XML_ERROR_NONE)
+            return "ends before its document does (truncated at line " + line + ")";
+
+        return "is not well-formed XML (" + String (XML_ErrorString (code)) + " at line " + line + ", column "
+               + String ((int64) XML_GetCurrentColumnNumber (parser) + 1) + ")";
+    }
+
+    void refuse (const String& reason)
+    {
+        if (! refused)
+            refusal = reason;
+
         refused = true;
         XML_StopParser (parser, XML_FALSE);
     }
@@ -300,20 +352,46 @@ private:
         if (refused)
             return;
 
-        if ((int) open.size() >= QLXSafeXml::maxDepth || ++numElements > QLXSafeXml::maxElements || ! noteName (name))
-            return refuse();
+        if ((int) open.size() >= QLXSafeXml::maxDepth)
+            return refuse ("nests elements deeper than " + String (QLXSafeXml::maxDepth) + " levels");
 
-        auto element = std::make_unique<XmlElement> (String::fromUTF8 (name));
+        if (++numElements > QLXSafeXml::maxElements)
+            return refuse ("holds more than " + String (QLXSafeXml::maxElements) + " elements");
+
+        const auto tooManyNames = "uses more than " + String (QLXSafeXml::maxDistinctNames) + " different names";
+
+        if (! noteName (name))
+            return refuse (tooManyNames);
+
+        const bool keepRoot = rootElement != nullptr && numElements == 1;
+        auto element = rootElement == nullptr ? std::make_unique<XmlElement> (String::fromUTF8 (name)) : nullptr;
+
+        if (keepRoot)
+            rootElement->tag = String::fromUTF8 (name);
+
         int numOnElement = 0;
 
         // expat has already refused repeated names, so every attribute is new.
         for (auto** a = attributes; a[0] != nullptr; a += 2)
         {
-            if (++numOnElement > QLXSafeXml::maxAttributesPerElement || ++numAttributes > QLXSafeXml::maxAttributes
-                || ! noteName (a[0]))
-                return refuse();
+            if (++numOnElement > QLXSafeXml::maxAttributesPerElement)
+                return refuse ("has an element with more than " + String (QLXSafeXml::maxAttributesPerElement) + " attributes");
 
-            element->setAttribute (Identifier (String::fromUTF8 (a[0])), String::fromUTF8 (a[1]));
+            if (++numAttributes > QLXSafeXml::maxAttributes)
+                return refuse ("holds more than " + String (QLXSafeXml::maxAttributes) + " attributes");
+
+            if (! noteName (a[0]))
+                return refuse (tooManyNames);
+
+            if (element != nullptr)
+            {
+                element->setAttribute (Identifier (String::fromUTF8 (a[0])), String::fromUTF8 (a[1]));
+            }
+            else if (keepRoot)
+            {
+                rootElement->attributeNames.add (String::fromUTF8 (a[0]));
+                rootElement->attributeValues.add (String::fromUTF8 (a[1]));
+            }
         }
 
         open.push_back ({ std::move (element), {} });
@@ -327,6 +405,9 @@ private:
         auto closing = std::move (open.back());
         open.pop_back();
 
+        if (closing.element == nullptr)
+            return;
+
         // Prepending from the last child keeps document order in constant
         // time per child.
         for (auto it = closing.children.rbegin(); it != closing.children.rend(); ++it)
@@ -339,14 +420,109 @@ private:
     }
 
     XML_Parser parser = nullptr;
+    QLXSafeXml::RootElement* rootElement = nullptr;
     std::vector<OpenElement> open;
     std::unique_ptr<XmlElement> root;
     std::unordered_set<std::string> names;
     int numElements = 0, numAttributes = 0;
     bool refused = false;
+    String refusal;
 
     JUCE_DECLARE_NON_COPYABLE (TreeBuilder)
 };
+
+/** UTF-16 text with its byte-order mark (what some editors save) as UTF-8;
+    an unpaired surrogate becomes U+FFFD. */
+std::string utf16ToUtf8 (const uint8* s, size_t numBytes, bool bigEndian)
+{
+    std::string out;
+    out.reserve (numBytes);
+
+    const auto unitAt = [s, bigEndian] (size_t i)
+    { return bigEndian ? (uint32) ((s[i] << 8) | s[i + 1]) : (uint32) (s[i] | (s[i + 1] << 8)); };
+
+    for (size_t i = 2; i + 1 < numBytes; i += 2)
+    {
+        auto c = unitAt (i);
+
+        if (c >= 0xd800 && c <= 0xdbff && i + 3 < numBytes && unitAt (i + 2) >= 0xdc00 && unitAt (i + 2) <= 0xdfff)
+        {
+            c = 0x10000 + ((c - 0xd800) << 10) + (unitAt (i + 2) - 0xdc00);
+            i += 2;
+        }
+        else if (c >= 0xd800 && c <= 0xdfff)
+        {
+            c = replacementCharacter;
+        }
+
+        appendUtf8 (out, c);
+    }
+
+    return out;
+}
+
+/** Parses with a reason, with or without building the tree. */
+std::unique_ptr<XmlElement> parseBytes (const char* data, size_t numBytes, QLXSafeXml::RootElement* rootOnly, String& whyNot)
+{
+    if (data == nullptr || numBytes == 0)
+    {
+        whyNot = "is empty";
+        return nullptr;
+    }
+
+    const auto tooLarge = "is larger than " + File::descriptionOfSizeInBytes ((int64) QLXSafeXml::maxTextBytes);
+    const auto* s = reinterpret_cast<const uint8*> (data);
+    std::string converted;
+
+    if (numBytes >= 2 && ((s[0] == 0xff && s[1] == 0xfe) || (s[0] == 0xfe && s[1] == 0xff)))
+    {
+        if (numBytes > 2 * QLXSafeXml::maxTextBytes)
+        {
+            whyNot = tooLarge;
+            return nullptr;
+        }
+
+        converted = utf16ToUtf8 (s, numBytes, s[0] == 0xfe);
+        data = converted.data();
+        numBytes = converted.size();
+    }
+
+    // The text ends at a zero byte, as a C string would: the host's envelope
+    // ends with one.
+    size_t zeroAt = numBytes;
+
+    for (size_t i = 0; i < numBytes; ++i)
+    {
+        if (data[i] == 0)
+        {
+            zeroAt = i;
+            break;
+        }
+    }
+
+    if (zeroAt == 0)
+    {
+        whyNot = "starts with a NUL byte: it is not UTF-8 or UTF-16 text";
+        return nullptr;
+    }
+
+    if (zeroAt > QLXSafeXml::maxTextBytes)
+    {
+        whyNot = tooLarge;
+        return nullptr;
+    }
+
+    auto result = TreeBuilder (rootOnly).parse (QLXSafeXml::toLenientUtf8 (data, zeroAt), whyNot);
+
+    if (result == nullptr && zeroAt < numBytes)
+    {
+        const auto utf16 = (zeroAt == 1 && numBytes > 2) || (zeroAt + 1 < numBytes && data[zeroAt + 1] != 0 && zeroAt % 2 == 1);
+        whyNot = "holds a NUL byte at byte " + String ((int64) zeroAt + 1)
+                 + (utf16 ? " (UTF-16 text without a byte-order mark?)" : String()) + " and " + whyNot;
+    }
+
+    return result;
+}
 } // namespace
 
 bool QLXSafeXml::isValidUtf8 (const char* data, size_t numBytes) noexcept
@@ -412,25 +588,15 @@ std::string QLXSafeXml::toLenientUtf8 (const char* data, size_t numBytes)
     return out;
 }
 
-std::unique_ptr<XmlElement> QLXSafeXml::parseUtf8 (const char* data, size_t numBytes)
+std::unique_ptr<XmlElement> QLXSafeXml::parseUtf8 (const char* data, size_t numBytes, String* whyNot)
 {
-    if (data == nullptr)
-        return nullptr;
+    String reason;
+    auto xml = parseBytes (data, numBytes, nullptr, reason);
 
-    // The text ends at a zero byte, as a C string would.
-    for (size_t i = 0; i < numBytes; ++i)
-    {
-        if (data[i] == 0)
-        {
-            numBytes = i;
-            break;
-        }
-    }
+    if (whyNot != nullptr)
+        *whyNot = xml == nullptr ? reason : String();
 
-    if (numBytes == 0 || numBytes > maxTextBytes)
-        return nullptr;
-
-    return TreeBuilder().parse (toLenientUtf8 (data, numBytes));
+    return xml;
 }
 
 std::unique_ptr<XmlElement> QLXSafeXml::parseText (const String& text)
@@ -438,53 +604,139 @@ std::unique_ptr<XmlElement> QLXSafeXml::parseText (const String& text)
     return parseUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
-bool QLXSafeXml::isRegularFile (const File& file)
+QLXSafeXml::FileKind QLXSafeXml::kindOf (const File& file)
 {
     if (file == File())
-        return false;
+        return FileKind::missing;
 
 #if JUCE_WINDOWS
-    return file.existsAsFile();
+    return file.isDirectory() ? FileKind::folder : (file.existsAsFile() ? FileKind::regular : FileKind::missing);
 #else
+    // Checked on the mode's type field as a whole: a socket's type shares a
+    // bit with a folder's, and a test of that bit alone calls it a folder.
     struct stat info;
-    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return FileKind::missing;
+
+    if (S_ISREG (info.st_mode))
+        return FileKind::regular;
+
+    if (S_ISDIR (info.st_mode))
+        return FileKind::folder;
+
+    if (S_ISFIFO (info.st_mode))
+        return FileKind::fifo;
+
+    if (S_ISCHR (info.st_mode) || S_ISBLK (info.st_mode))
+        return FileKind::device;
+
+    if (S_ISSOCK (info.st_mode))
+        return FileKind::socket;
+
+    return FileKind::other;
 #endif
 }
 
-bool QLXSafeXml::readRegularFile (const File& file, size_t maxBytes, MemoryBlock& result)
+String QLXSafeXml::describeKind (FileKind kind)
+{
+    switch (kind)
+    {
+        case FileKind::missing:
+            return "nothing (no such file)";
+        case FileKind::regular:
+            return "a file";
+        case FileKind::folder:
+            return "a folder";
+        case FileKind::fifo:
+            return "a FIFO";
+        case FileKind::device:
+            return "a device";
+        case FileKind::socket:
+            return "a socket";
+        case FileKind::other:
+            break;
+    }
+
+    return "not a regular file";
+}
+
+bool QLXSafeXml::isRegularFile (const File& file)
+{
+    return kindOf (file) == FileKind::regular;
+}
+
+bool QLXSafeXml::readRegularFile (const File& file, size_t maxBytes, MemoryBlock& result, String* whyNot)
 {
     result.reset();
+    String reason;
 
-    if (file == File())
+    const auto fail = [&] (const String& why)
+    {
+        result.reset();
+
+        if (whyNot != nullptr)
+            *whyNot = why;
+
         return false;
+    };
+
+    if (whyNot != nullptr)
+        whyNot->clear();
+
+    // The kind is checked before anything is opened: opening a FIFO or a
+    // device is already an action (a link to a terminal multiplexer creates
+    // a terminal each time).
+    if (const auto kind = kindOf (file); kind == FileKind::missing)
+        return fail (file == File() ? "is not a file" : "does not exist");
+    else if (kind != FileKind::regular)
+        return fail ("is " + describeKind (kind) + ", not a file");
+
+    const auto tooLarge = [&] (uint64 size)
+    {
+        return fail ("is larger than " + File::descriptionOfSizeInBytes ((int64) maxBytes) + " ("
+                     + String (size) + " bytes)");
+    };
 
 #if JUCE_WINDOWS
-    if (! file.existsAsFile())
-        return false;
-
     FileInputStream in (file);
 
     if (! in.openedOk())
-        return false;
+        return fail ("cannot be read: " + in.getStatus().getErrorMessage());
 
     const auto numRead = in.readIntoMemoryBlock (result, (ssize_t) maxBytes + 1);
-    return numRead <= maxBytes;
+    return numRead <= maxBytes ? true : tooLarge ((uint64) in.getTotalLength());
 #else
-    // Opened without blocking, so a FIFO without a writer cannot hold us up;
-    // the kind is then checked on what was actually opened.
-    const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat before;
+
+    if (::stat (file.getFullPathName().toRawUTF8(), &before) != 0)
+        return fail ("cannot be read: " + String (::strerror (errno)));
+
+    // Should the file be swapped for something else in between, the open
+    // still neither blocks nor takes a terminal, and the check below sees it.
+    const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 
     if (fd < 0)
-        return false;
+        return fail ("cannot be read: " + String (::strerror (errno)));
 
     struct stat info;
-    bool ok = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size >= 0 && (uint64) info.st_size <= maxBytes;
+    bool ok = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_dev == before.st_dev && info.st_ino == before.st_ino
+              && info.st_size >= 0;
+
+    if (! ok)
+        reason = "changed while it was being opened";
+    else if ((uint64) info.st_size > maxBytes)
+    {
+        ::close (fd);
+        return tooLarge ((uint64) info.st_size);
+    }
+
+    size_t total = 0;
 
     if (ok)
     {
         // Read to the end but never past the limit: the file may grow meanwhile.
         result.setSize ((size_t) info.st_size + 1, false);
-        size_t total = 0;
 
         while (total <= maxBytes)
         {
@@ -493,9 +745,13 @@ bool QLXSafeXml::readRegularFile (const File& file, size_t maxBytes, MemoryBlock
 
             const auto n = ::read (fd, static_cast<char*> (result.getData()) + total, result.getSize() - total);
 
+            if (n < 0 && errno == EINTR)
+                continue;
+
             if (n < 0)
             {
                 ok = false;
+                reason = "cannot be read: " + String (::strerror (errno));
                 break;
             }
 
@@ -504,30 +760,64 @@ bool QLXSafeXml::readRegularFile (const File& file, size_t maxBytes, MemoryBlock
 
             total += (size_t) n;
         }
-
-        ok = ok && total <= maxBytes;
-        result.setSize (ok ? total : 0, false);
     }
 
     ::close (fd);
-    return ok;
+
+    if (! ok)
+        return fail (reason);
+
+    if (total > maxBytes)
+        return tooLarge ((uint64) total);
+
+    result.setSize (total, false);
+    return true;
 #endif
 }
 
-std::unique_ptr<XmlElement> QLXSafeXml::parseFile (const File& file)
+std::unique_ptr<XmlElement> QLXSafeXml::parseFile (const File& file, String* whyNot)
 {
     MemoryBlock bytes;
 
-    if (! readRegularFile (file, maxTextBytes, bytes))
+    if (! readRegularFile (file, maxTextBytes, bytes, whyNot))
         return nullptr;
 
-    return parseUtf8 (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    return parseUtf8 (static_cast<const char*> (bytes.getData()), bytes.getSize(), whyNot);
 }
 
-std::unique_ptr<XmlElement> QLXSafeXml::readFromBinary (const void* data, int sizeInBytes)
+bool QLXSafeXml::readRootOfFile (const File& file, RootElement& root, String* whyNot)
 {
-    if (data == nullptr || sizeInBytes <= 8)
+    root = {};
+    MemoryBlock bytes;
+
+    if (! readRegularFile (file, maxTextBytes, bytes, whyNot))
+        return false;
+
+    String reason;
+
+    if (parseBytes (static_cast<const char*> (bytes.getData()), bytes.getSize(), &root, reason) != nullptr)
+        return true;
+
+    root = {};
+
+    if (whyNot != nullptr)
+        *whyNot = reason;
+
+    return false;
+}
+
+std::unique_ptr<XmlElement> QLXSafeXml::readFromBinary (const void* data, int sizeInBytes, String* whyNot)
+{
+    const auto fail = [whyNot] (const char* why)
+    {
+        if (whyNot != nullptr)
+            *whyNot = why;
+
         return nullptr;
+    };
+
+    if (data == nullptr || sizeInBytes <= 8)
+        return fail ("is too short to hold a document");
 
     const auto* bytes = static_cast<const uint8*> (data);
     const auto readLittleEndian = [bytes] (int offset)
@@ -537,17 +827,62 @@ std::unique_ptr<XmlElement> QLXSafeXml::readFromBinary (const void* data, int si
     };
 
     if (readLittleEndian (0) != envelopeMagic)
-        return nullptr;
+        return fail ("does not start with the state's signature");
 
     // Read as a signed 32-bit length, as JUCE's own reader does: a length with
     // the top bit set is not positive and refuses the blob.
     const auto length = (int64) (int32) readLittleEndian (4);
 
     if (length <= 0)
-        return nullptr;
+        return fail ("gives a length that is not positive");
 
     const auto available = (int64) sizeInBytes - 8;
-    return parseUtf8 (reinterpret_cast<const char*> (bytes + 8), (size_t) jmin (length, available));
+    return parseUtf8 (reinterpret_cast<const char*> (bytes + 8), (size_t) jmin (length, available), whyNot);
+}
+
+ValueTree QLXSafeXml::toValueTree (const XmlElement& xml)
+{
+    if (xml.isTextElement())
+        return {};
+
+    // Built without recursion: each element's children are appended as they
+    // are met, from an explicit list of pending elements.
+    struct Pending
+    {
+        const XmlElement* element;
+        ValueTree parent;
+    };
+
+    ValueTree root;
+    std::vector<Pending> pending { { &xml, {} } };
+
+    while (! pending.empty())
+    {
+        auto [element, parent] = pending.back();
+        pending.pop_back();
+
+        ValueTree tree (element->getTagName());
+
+        for (int i = 0; i < element->getNumAttributes(); ++i)
+            tree.setProperty (element->getAttributeName (i), element->getAttributeValue (i), nullptr);
+
+        if (parent.isValid())
+            parent.appendChild (tree, nullptr);
+        else
+            root = tree;
+
+        // Pushed last child first, so the children are appended in document order.
+        std::vector<const XmlElement*> children;
+
+        for (const auto* child : element->getChildIterator())
+            if (! child->isTextElement())
+                children.push_back (child);
+
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending.push_back ({ *it, tree });
+    }
+
+    return root;
 }
 
 bool QLXSafeXml::writeToFile (const XmlElement& xml, const File& file)

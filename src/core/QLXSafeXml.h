@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <string>
 
@@ -44,27 +45,79 @@ struct QLXSafeXml
     /** Distinct tag and attribute names: each becomes a pooled identifier. */
     static constexpr int maxDistinctNames = 1024;
 
-    /** Parses UTF-8 text; the text ends at the first zero byte or after
-        numBytes. Returns nullptr for a refused document. */
-    static std::unique_ptr<XmlElement> parseUtf8 (const char* data, size_t numBytes);
+    /** Parses UTF-8 text (or UTF-16 that starts with its byte-order mark);
+        the text ends at the first zero byte or after numBytes. Returns
+        nullptr for a refused document, and then, when whyNot is given, puts
+        there why, as a phrase that completes "it ...": "is empty", "nests
+        elements deeper than 64 levels", "ends before its document does
+        (truncated at line 12)". */
+    static std::unique_ptr<XmlElement> parseUtf8 (const char* data, size_t numBytes, String* whyNot = nullptr);
 
     static std::unique_ptr<XmlElement> parseText (const String& text);
 
-    /** nullptr unless the file is a regular file of at most maxTextBytes that parses. */
-    static std::unique_ptr<XmlElement> parseFile (const File& file);
+    /** nullptr unless the file is a regular file of at most maxTextBytes that
+        parses; whyNot as for parseUtf8 ("is a FIFO, not a file", "cannot be
+        read: Permission denied", ...). */
+    static std::unique_ptr<XmlElement> parseFile (const File& file, String* whyNot = nullptr);
+
+    /** What a listing needs of a document, read without building its tree:
+        whether it is one the reader would take, its root tag and the root's
+        attributes. Nothing read here enters JUCE's string pool, so listing
+        many files with many different names stays linear. */
+    struct RootElement
+    {
+        String tag;
+        StringArray attributeNames, attributeValues;
+
+        String getAttribute (const String& name) const
+        {
+            const auto index = attributeNames.indexOf (name);
+            return index >= 0 ? attributeValues[index] : String();
+        }
+    };
+
+    /** True when parseFile would take the file; root then describes its root element. */
+    static bool readRootOfFile (const File& file, RootElement& root, String* whyNot = nullptr);
+
+    /** What a path names, after following links. */
+    enum class FileKind
+    {
+        missing,
+        regular,
+        folder,
+        fifo,
+        device,
+        socket,
+        other
+    };
+
+    static FileKind kindOf (const File& file);
+
+    /** "a folder", "a FIFO", ... for a kind other than regular. */
+    static String describeKind (FileKind kind);
+
+    /** The tree of a document that came from outside, built here rather than
+        by ValueTree::fromXml: JUCE's converter decodes every attribute named
+        "base64:NAME" into a block of the size written in its value, so a few
+        bytes of text could ask for gigabytes. None of our documents holds
+        binary values, so every attribute becomes the text it is, under its
+        own name, and a document read and saved again keeps it unchanged. */
+    static ValueTree toValueTree (const XmlElement& xml);
 
     /** Reads JUCE's binary envelope (AudioProcessor::copyXmlToBinary): magic
         "VC2!", a little-endian length, the text. A length beyond the data is
         read up to the data's end; a non-positive one refuses the blob. */
-    static std::unique_ptr<XmlElement> readFromBinary (const void* data, int sizeInBytes);
+    static std::unique_ptr<XmlElement> readFromBinary (const void* data, int sizeInBytes, String* whyNot = nullptr);
 
     /** True when file names (after following links) a regular file: not a
         folder, FIFO, socket or device. */
     static bool isRegularFile (const File& file);
 
     /** Reads a regular file whole when it holds at most maxBytes; never reads
-        more than maxBytes + 1 bytes and never blocks on a FIFO. */
-    static bool readRegularFile (const File& file, size_t maxBytes, MemoryBlock& result);
+        more than maxBytes + 1 bytes, and never opens what is not a regular
+        file (a FIFO would block, a terminal device could become the
+        process's own). whyNot, when given, gets why a file was not read. */
+    static bool readRegularFile (const File& file, size_t maxBytes, MemoryBlock& result, String* whyNot = nullptr);
 
     /** Writes xml in JUCE's default text format, creating missing parent
         folders; the target is replaced only by a complete file. */

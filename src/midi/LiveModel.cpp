@@ -124,7 +124,7 @@ void LiveModel::loadFromFile (const juce::File& file)
 
     if (const auto xml = QLXSafeXml::parseFile (file))
         if (xml->hasTagName ("live"))
-            restoreFromTree (juce::ValueTree::fromXml (*xml));
+            restoreFromTree (QLXSafeXml::toValueTree (*xml));
 }
 
 void LiveModel::restoreFromTree (const juce::ValueTree& tree)

@@ -112,7 +112,7 @@ void QLXMidiMappingsModel::loadFromFile (const File& file)
 
     if (const auto xml = QLXSafeXml::parseFile (file))
         if (xml->hasTagName ("midi"))
-            restoreFromTree (ValueTree::fromXml (*xml));
+            restoreFromTree (QLXSafeXml::toValueTree (*xml));
 }
 
 void QLXMidiMappingsModel::restoreFromTree (const ValueTree& tree)

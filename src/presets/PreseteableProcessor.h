@@ -14,4 +14,8 @@ public:
     virtual bool loadPresetFile (const juce::String& path, bool pathOnly) = 0;
     virtual std::unique_ptr<juce::XmlElement> createPresetXml() = 0;
     virtual juce::String getPresetTag() const = 0;
+
+    /** Why the last file loadPresetFile refused was refused ("it nests
+        elements deeper than 64 levels"); empty after a load. */
+    virtual juce::String getLastPresetRefusal() const { return {}; }
 };

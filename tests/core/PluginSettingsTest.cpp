@@ -90,3 +90,27 @@ TEST_F (Settings, SaveWritesTheWholeTreeAndCreatesTheFolders)
     EXPECT_FALSE (reread.showsWelcomeScreen());
     EXPECT_EQ (reread.getTree().getProperty ("kept").toString(), "yes");
 }
+
+TEST_F (Settings, AFileThatWouldNoLongerReadOnceSavedIsSavedWithWhatTheEditorKeeps)
+{
+    // A megabyte of control characters reads as U+FFFD, which the writer
+    // escapes as eight bytes each: written back whole, the next editor would
+    // find a file it refuses and lose the user's choices.
+    const std::string hostile = "<settings junk=\"" + std::string (1024 * 1024, '\x01')
+                                + "\"><gui size=\"1\" enable_animation=\"1\" show_welcome_screen=\"0\"/></settings>";
+
+    {
+        auto settings = loadFrom (hostile);
+        ASSERT_TRUE (settings.wasLoadedFromFile());
+        settings.setSizeId (3);
+        ASSERT_TRUE (settings.save());
+    }
+
+    PluginSettings reread;
+    reread.load();
+    EXPECT_TRUE (reread.wasLoadedFromFile());
+    EXPECT_EQ (reread.getSizeId(), 3);
+    EXPECT_TRUE (reread.isAnimationEnabled());
+    EXPECT_FALSE (reread.showsWelcomeScreen());
+    EXPECT_LT (PluginFolders::settingsFile().getSize(), 4096);
+}

@@ -1,5 +1,6 @@
 #include "core/ParameterIds.h"
 #include "core/QLXSafeXml.h"
+#include "core/TorvanisRavlokAudioProcessor.h"
 #include "support/TempFolder.h"
 #include "support/TestSignals.h"
 
@@ -818,4 +819,94 @@ TEST_F (StateDocument, SwitchingHighQualityReportsTheLatencyAtOnce)
     const auto preset = writePreset ("Any");
     processor.loadPresetFile (preset.getFullPathName(), false);
     EXPECT_TRUE (processor.isHighQuality());
+}
+
+TEST_F (StateDocument, StatesWithPathsNoFileSystemTakesRestoreSaveAndRestoreAgain)
+{
+    // Found from outside: a path of a megabyte was kept as it came, and the
+    // save wrote each of its characters escaped (up to eight times its size),
+    // beyond what a second instance reads: every value was lost when the host
+    // reloaded the project.
+    setEveryParameterAwayFromDefault (processor);
+    const auto good = stateXml (processor);
+
+    const auto withKey = [&good] (const char* key, const juce::String& value)
+    {
+        auto xml = std::make_unique<juce::XmlElement> (*good);
+        additionalOf (*xml)->setAttribute (key, value);
+        return envelope (xml->toString (juce::XmlElement::TextFormat().singleLine()));
+    };
+
+    juce::String controlBytes;
+
+    for (int i = 0; i < 1050000; ++i)
+        controlBytes << (juce::juce_wchar) (1 + i % 8);
+
+    juce::MemoryOutputStream latin1Text;
+
+    for (int i = 0; i < 1400000; ++i)
+        latin1Text.writeByte ((char) (0xe0 + i % 16));
+
+    // Raw Latin-1 bytes go into the envelope as they are, not as UTF-8.
+    auto latin1Blob = [&good, &latin1Text]
+    {
+        auto text = good->toString (juce::XmlElement::TextFormat().singleLine());
+        const auto cut = text.indexOf ("id=\"additional_data\"") + (int) strlen ("id=\"additional_data\"");
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        const auto head = text.substring (0, cut) + " preset_path=\"";
+        const auto tail = "\"" + text.substring (cut);
+        out.writeInt ((int) (head.getNumBytesAsUTF8() + latin1Text.getDataSize() + tail.getNumBytesAsUTF8()));
+        out << head;
+        out.write (latin1Text.getData(), latin1Text.getDataSize());
+        out << tail;
+        return out.getMemoryBlock();
+    }();
+
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock blob;
+        const char* droppedKey;
+    } cases[] = {
+        { "a preset path of a megabyte of control bytes", withKey ("preset_path", controlBytes), "preset_path" },
+        { "a preset path of 1.4 MB of Latin-1 bytes", latin1Blob, "preset_path" },
+        { "a Live-set path of a megabyte", withKey ("last_live_set_file", "/" + juce::String::repeatedString ("a/", 500000)),
+          "last_live_set_file" },
+        { "a mappings path of a megabyte", withKey ("last_midi_mappings_file", "/" + juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 600000)),
+          "last_midi_mappings_file" },
+        { "a base64 preset path", withKey ("base64:preset_path", "6300000."), nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        TorvanisRavlokAudioProcessor first;
+        first.setStateInformation (c.blob.getData(), (int) c.blob.getSize());
+        ASSERT_EQ (first.getLastStateRefusal(), "") << c.what;
+        EXPECT_EQ (parameterValues (first), parameterValues (processor)) << c.what;
+
+        if (c.droppedKey != nullptr)
+        {
+            EXPECT_TRUE (first.getLastStateRepairs().joinIntoString ("\n").startsWith (juce::String (c.droppedKey) + " was dropped"))
+                << c.what;
+            EXPECT_EQ (first.getCurrentPresetPath(), "") << c.what;
+        }
+
+        juce::MemoryBlock saved;
+        first.getStateInformation (saved);
+        EXPECT_LT (saved.getSize(), (size_t) 64 * 1024) << c.what;
+
+        TorvanisRavlokAudioProcessor second;
+        second.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (second.getLastStateRefusal(), "") << c.what;
+        EXPECT_EQ (parameterValues (second), parameterValues (processor)) << c.what;
+        EXPECT_EQ (parameterValues (second).size(), 38u) << c.what;
+    }
+
+    // The longest path a file system takes is kept as it is.
+    const auto longest = "/" + juce::String::repeatedString ("p", juce::QLXAudioProcessorBase::maxPathBytes - 1);
+    const auto blob = withKey ("preset_path", longest);
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (processor.getCurrentPresetPath(), longest);
+    EXPECT_TRUE (processor.getLastStateRepairs().isEmpty());
 }

@@ -10,16 +10,22 @@ namespace
 // threads may allocate at any moment, and they are not the audio thread.
 thread_local bool counting = false;
 std::atomic<std::size_t> allocations { 0 };
+std::atomic<std::size_t> largestRequest { 0 };
 
-void noteAllocation() noexcept
+void noteAllocation (std::size_t size = 0) noexcept
 {
     if (counting)
+    {
         allocations.fetch_add (1, std::memory_order_relaxed);
+
+        if (size > largestRequest.load (std::memory_order_relaxed))
+            largestRequest.store (size, std::memory_order_relaxed);
+    }
 }
 
 void* allocate (std::size_t size)
 {
-    noteAllocation();
+    noteAllocation (size);
 
     if (auto* p = std::malloc (size == 0 ? 1 : size))
         return p;
@@ -29,7 +35,7 @@ void* allocate (std::size_t size)
 
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
-    noteAllocation();
+    noteAllocation (size);
 
     const auto align = static_cast<std::size_t> (alignment);
     const auto rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
@@ -44,6 +50,7 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 ScopedAllocationCount::ScopedAllocationCount()
 {
     allocations = 0;
+    largestRequest = 0;
     counting = true;
 }
 
@@ -55,6 +62,11 @@ ScopedAllocationCount::~ScopedAllocationCount()
 std::size_t ScopedAllocationCount::count() const
 {
     return allocations.load();
+}
+
+std::size_t ScopedAllocationCount::largest() const
+{
+    return largestRequest.load();
 }
 
 // malloc and friends are counted too (JUCE's HeapBlock and C code use them).
@@ -69,19 +81,19 @@ extern "C"
 
     void* malloc (std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (size);
         return __libc_malloc (size);
     }
 
     void* calloc (std::size_t count, std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (count * size);
         return __libc_calloc (count, size);
     }
 
     void* realloc (void* p, std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (size);
         return __libc_realloc (p, size);
     }
 

@@ -13,6 +13,10 @@ public:
 
     std::size_t count() const;
 
+    /** The largest single request counted (operator new always; malloc and
+        friends outside the sanitizers). */
+    std::size_t largest() const;
+
     ScopedAllocationCount (const ScopedAllocationCount&) = delete;
     ScopedAllocationCount& operator= (const ScopedAllocationCount&) = delete;
 };
