@@ -153,16 +153,10 @@ juce::AudioBuffer<float> Renderer::process (TorvanisRavlokAudioProcessor& proces
 juce::String Renderer::loadPreset (TorvanisRavlokAudioProcessor& processor, const juce::File& file)
 {
     auto& manager = processor.getPresetManager();
+    juce::String whyNot;
 
-    if (file.isDirectory())
-        return file.getFullPathName() + " is a folder, not a preset file";
-
-    if (! file.existsAsFile())
-        return "no such file: " + file.getFullPathName();
-
-    if (! manager.isPresetFile (file))
-        return file.getFullPathName() + " is not a " + juce::String (PluginFolders::productName) + " preset (a ." + manager.getExtension()
-               + " file whose XML root is <" + processor.getPresetTag() + ">)";
+    if (! manager.isPresetFile (file, &whyNot))
+        return file.getFullPathName() + " is not a " + juce::String (PluginFolders::productName) + " preset file: it " + whyNot;
 
     // A fresh processor names the default file as current without loading it,
     // and the manager skips the current file: forget it so that every file,
@@ -179,6 +173,63 @@ juce::String Renderer::loadPreset (TorvanisRavlokAudioProcessor& processor, cons
     return {};
 }
 
+juce::String Renderer::escapeForLine (const juce::String& text)
+{
+    juce::String escaped;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (c == '\\')
+            escaped << "\\\\";
+        else if (c == '\n')
+            escaped << "\\n";
+        else if (c == '\r')
+            escaped << "\\r";
+        else if (c == '\t')
+            escaped << "\\t";
+        else if (c < 0x20 || c == 0x7f)
+            escaped << "\\x" << juce::String::toHexString ((int) c).paddedLeft ('0', 2);
+        else
+            escaped += c;
+    }
+
+    return escaped;
+}
+
+juce::String Renderer::unescapeLine (const juce::String& text)
+{
+    juce::String plain;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        auto c = *p;
+
+        if (c == '\\')
+        {
+            const auto next = *(p + 1);
+
+            if (next == '\\' || next == 'n' || next == 'r' || next == 't')
+            {
+                ++p;
+                c = next == 'n' ? '\n' : (next == 'r' ? '\r' : (next == 't' ? '\t' : '\\'));
+            }
+            else if (next == 'x' && juce::CharacterFunctions::getHexDigitValue (*(p + 2)) >= 0
+                     && juce::CharacterFunctions::getHexDigitValue (*(p + 3)) >= 0)
+            {
+                c = (juce::juce_wchar) (juce::CharacterFunctions::getHexDigitValue (*(p + 2)) * 16
+                                        + juce::CharacterFunctions::getHexDigitValue (*(p + 3)));
+                p += 3;
+            }
+        }
+
+        plain += c;
+    }
+
+    return plain;
+}
+
 juce::File Renderer::resolvePresetPath (const juce::String& path, const juce::File& presetRoot)
 {
     const auto asGiven = juce::File::getCurrentWorkingDirectory().getChildFile (path);
@@ -186,8 +237,16 @@ juce::File Renderer::resolvePresetPath (const juce::String& path, const juce::Fi
     if (asGiven.exists() || juce::File::isAbsolutePath (path))
         return asGiven;
 
-    const auto inRoot = presetRoot.getChildFile (path);
-    return inRoot.existsAsFile() ? inRoot : asGiven;
+    // --list-presets escapes what a line cannot carry; its lines work as they are.
+    for (const auto& candidate : { path, unescapeLine (path) })
+    {
+        const auto inRoot = presetRoot.getChildFile (candidate);
+
+        if (inRoot.existsAsFile())
+            return inRoot;
+    }
+
+    return asGiven;
 }
 
 void Renderer::listParameters (TorvanisRavlokAudioProcessor& processor, std::ostream& out)
@@ -217,15 +276,19 @@ void Renderer::listParameters (TorvanisRavlokAudioProcessor& processor, std::ost
     }
 }
 
-bool Renderer::listPresets (TorvanisRavlokAudioProcessor& processor, std::ostream& out)
+bool Renderer::listPresets (TorvanisRavlokAudioProcessor& processor, std::ostream& out, std::ostream& err)
 {
     auto& manager = processor.getPresetManager();
     const auto root = manager.getPresetsFolder();
     PresetList list;
     manager.buildProductPresetList (list);
 
+    // One line per preset, whatever its name holds.
     for (const auto& entry : list.entries)
-        out << entry.id << '\t' << juce::File (entry.path).getRelativePathFrom (root) << '\n';
+        out << entry.id << '\t' << escapeForLine (juce::File (entry.path).getRelativePathFrom (root)) << '\n';
+
+    for (const auto& line : list.leftOut)
+        err << "left out: " << escapeForLine (line) << '\n';
 
     return ! list.entries.empty();
 }
@@ -265,7 +328,7 @@ int Renderer::run (const RenderOptions& options, std::ostream& out, std::ostream
 
     if (options.listPresets)
     {
-        if (listPresets (processor, out))
+        if (listPresets (processor, out, err))
             return 0;
 
         err << "no presets in " << processor.getPresetManager().getPresetsFolder().getFullPathName()

@@ -35,8 +35,15 @@ public:
     static void listParameters (TorvanisRavlokAudioProcessor& processor, std::ostream& out);
 
     /** Prints the product preset list of the preset root: id, tab, path
-        relative to the root. Returns false when no preset was found. */
-    static bool listPresets (TorvanisRavlokAudioProcessor& processor, std::ostream& out);
+        relative to the root, with backslash, line breaks, tabs and other
+        control characters escaped ("\\", "\n", "\t", "\x1b") so that every
+        preset is one line; what the scan left out goes to err, with why.
+        Returns false when no preset was found. */
+    static bool listPresets (TorvanisRavlokAudioProcessor& processor, std::ostream& out, std::ostream& err);
+
+    /** A text as one line: see listPresets. unescapeLine undoes it. */
+    static juce::String escapeForLine (const juce::String& text);
+    static juce::String unescapeLine (const juce::String& text);
 
     /** Peak and RMS per channel in dBFS, as a JSON object. */
     static juce::var levelsToJson (const juce::AudioBuffer<float>& buffer);

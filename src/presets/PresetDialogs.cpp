@@ -24,7 +24,13 @@ void showLoadDialog (PresetManagerModel& model)
     request.pattern = "*." + model.getExtension();
 
     PresetPopups::get().chooseFile (&model, request, [&model] (const juce::File& chosen)
-                                    { model.loadPreset (chosen); });
+                                    {
+                                        juce::String whyNot;
+
+                                        // A file that cannot be loaded says why, rather than nothing happening.
+                                        if (! model.loadPreset (chosen, &whyNot) && whyNot.isNotEmpty())
+                                            PresetPopups::get().showMessage (juce::MessageBoxIconType::WarningIcon, "Load preset",
+                                                                             chosen.getFileName() + " could not be loaded: " + whyNot); });
 }
 
 void confirmAndDeleteCurrentPreset (PresetManagerModel& model, juce::LookAndFeel* dialogLook)

@@ -17,10 +17,15 @@ struct PresetList
     std::vector<Entry> entries;
     juce::PopupMenu menu;
 
+    /** Every file with the preset extension, and every folder, that the scan
+        met but could not list, one line each: the path and why. */
+    juce::StringArray leftOut;
+
     void clear()
     {
         entries.clear();
         menu.clear();
+        leftOut.clear();
     }
 
     /** The id of the last entry with this path, or -1. */

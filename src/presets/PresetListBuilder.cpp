@@ -5,6 +5,11 @@
 #include "PresetManagerModel.h"
 
 #include <algorithm>
+#include <cstring>
+
+#if ! JUCE_WINDOWS
+#include <dirent.h>
+#endif
 
 namespace
 {
@@ -72,12 +77,19 @@ bool PresetListBuilder::scan (const juce::File& folder, juce::PopupMenu& menu, P
     // the menu endless; such a link is left out.
     const auto identity = folder.getFileIdentifier();
 
-    if (std::find (openFolders.begin(), openFolders.end(), identity) != openFolders.end() || openFolders.size() >= maxDepth)
+    if (std::find (openFolders.begin(), openFolders.end(), identity) != openFolders.end())
         return false;
+
+    if (openFolders.size() >= maxDepth)
+    {
+        list.leftOut.add (folder.getFullPathName() + ": more than " + juce::String ((int) maxDepth)
+                          + " folders deep, which the preset menu does not show");
+        return false;
+    }
 
     openFolders.push_back (identity);
 
-    for (const auto& child : sortedChildren (folder))
+    for (const auto& child : sortedChildren (folder, list.leftOut))
     {
         if (child.isFolder)
         {
@@ -99,42 +111,95 @@ bool PresetListBuilder::scan (const juce::File& folder, juce::PopupMenu& menu, P
     return true;
 }
 
-std::vector<PresetListBuilder::Child> PresetListBuilder::sortedChildren (const juce::File& folder) const
+std::vector<PresetListBuilder::Child> PresetListBuilder::sortedChildren (const juce::File& folder, juce::StringArray& leftOut) const
 {
     std::vector<Child> children;
+    const auto extension = model.getExtension();
 
+    // Each file is read once, and only its root element: only presets of
+    // this product are listed, and the framework bar sorts them by their
+    // "order".
+    const auto addEntry = [&] (const juce::File& file, juce::QLXSafeXml::FileKind kind)
+    {
+        using Kind = juce::QLXSafeXml::FileKind;
+
+        if (kind == Kind::folder)
+        {
+            children.push_back ({ file, true, ordering == Ordering::framework ? folderSortKey (file.getFileName()) : 0 });
+            return;
+        }
+
+        // Other files are not presets, and need no word.
+        if (! file.hasFileExtension (extension))
+            return;
+
+        juce::QLXSafeXml::RootElement root;
+        juce::String whyNot;
+
+        if (! model.readPresetRoot (file, root, &whyNot))
+        {
+            leftOut.add (file.getFullPathName() + ": it " + whyNot);
+            return;
+        }
+
+        const auto order = ordering == Ordering::framework ? juce::QLXSafeXml::readInt (root.getAttribute ("order"), 0) : 0;
+        children.push_back ({ file, false, order });
+    };
+
+#if JUCE_WINDOWS
     if (! folder.isDirectory())
         return children;
 
-    // Hidden entries are left out: they are never presets, and an interrupted
-    // write leaves only a hidden temporary file behind.
-    const auto found = folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*",
-                                              juce::File::FollowSymlinks::noCycles);
+    for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*",
+                                                   juce::File::FollowSymlinks::noCycles))
+        addEntry (file, juce::QLXSafeXml::kindOf (file));
+#else
+    // The folder is read here rather than through juce::File: a name that is
+    // not UTF-8 would come back altered there, naming nothing, and the file
+    // would vanish without a word.
+    auto* directory = ::opendir (folder.getFullPathName().toRawUTF8());
 
-    for (const auto& file : found)
+    if (directory == nullptr)
+        return children;
+
+    while (const auto* entry = ::readdir (directory))
     {
-        Child child { file, file.isDirectory(), 0 };
+        const auto* name = entry->d_name;
+        const auto nameBytes = std::strlen (name);
 
-        if (child.isFolder)
+        // Hidden entries are left out: they are never presets, and an
+        // interrupted write leaves only a hidden temporary file behind.
+        if (name[0] == '.')
+            continue;
+
+        if (! juce::QLXSafeXml::isValidUtf8 (name, nameBytes))
         {
-            if (ordering == Ordering::framework)
-                child.key = folderSortKey (file.getFileName());
-        }
-        else
-        {
-            // Each file is read once: only presets of this product are
-            // listed, and the framework bar sorts them by their "order".
-            const auto xml = model.readPresetFile (file);
+            juce::String shown;
 
-            if (xml == nullptr)
-                continue;
+            for (size_t i = 0; i < nameBytes; ++i)
+            {
+                const auto byte = (juce::uint8) name[i];
+                shown << (byte < 0x80 && byte >= 0x20 ? juce::String::charToString ((juce::juce_wchar) byte)
+                                                      : "\\x" + juce::String::toHexString ((int) byte).paddedLeft ('0', 2));
+            }
 
-            if (ordering == Ordering::framework)
-                child.key = xml->getIntAttribute ("order", 0);
+            leftOut.add (folder.getFullPathName() + "/" + shown + ": its name is not UTF-8, which file names here are read as");
+            continue;
         }
 
-        children.push_back (child);
+        const auto file = folder.getChildFile (juce::String::fromUTF8 (name, (int) nameBytes));
+        const auto kind = juce::QLXSafeXml::kindOf (file);
+
+        if (kind == juce::QLXSafeXml::FileKind::folder || kind == juce::QLXSafeXml::FileKind::regular)
+            addEntry (file, kind);
+        else if (file.hasFileExtension (extension))
+            leftOut.add (file.getFullPathName()
+                         + (kind == juce::QLXSafeXml::FileKind::missing ? juce::String (": it is a link that leads nowhere")
+                                                                        : ": it is " + juce::QLXSafeXml::describeKind (kind) + ", not a file"));
     }
+
+    ::closedir (directory);
+#endif
 
     // Equal keys fall back to the natural path order, so the menu is the same
     // on every opening and on every file system.

@@ -42,12 +42,17 @@ private:
     void scan (const juce::File& folder, juce::PopupMenu& menu, PresetList& list, const juce::String& currentPath) const;
     bool scan (const juce::File& folder, juce::PopupMenu& menu, PresetList& list, const juce::String& currentPath,
                std::vector<juce::uint64>& openFolders) const;
-    /** The folders and preset files of a folder, in list order. */
-    std::vector<Child> sortedChildren (const juce::File& folder) const;
+    /** The folders and preset files of a folder, in list order; what cannot
+        be listed goes to leftOut with the reason. */
+    std::vector<Child> sortedChildren (const juce::File& folder, juce::StringArray& leftOut) const;
     static void addFile (const juce::File& file, juce::PopupMenu& menu, PresetList& list, const juce::String& currentPath);
 
-    static constexpr size_t maxDepth = 32;
+public:
+    /** Folders nested deeper below a bank are left out (and said so): the
+        menu nests one sub-menu per folder, and the scan one call. */
+    static constexpr size_t maxDepth = 128;
 
+private:
     const PresetManagerModel& model;
     Ordering ordering;
 };

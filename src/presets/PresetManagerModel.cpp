@@ -59,30 +59,58 @@ void PresetManagerModel::setCurrentPresetPath (const juce::String& path)
 }
 
 //==============================================================================
-std::unique_ptr<juce::XmlElement> PresetManagerModel::parseWithExtension (const juce::File& file) const
+bool PresetManagerModel::readRootWithExtension (const juce::File& file, juce::QLXSafeXml::RootElement& root,
+                                                juce::String* whyNot) const
 {
+    const auto fail = [whyNot] (const juce::String& why)
+    {
+        if (whyNot != nullptr)
+            *whyNot = why;
+
+        return false;
+    };
+
+    // What the path names is said first: "does not exist" tells more than
+    // the extension would.
+    if (const auto kind = juce::QLXSafeXml::kindOf (file); kind == juce::QLXSafeXml::FileKind::missing)
+        return fail ("does not exist");
+    else if (kind != juce::QLXSafeXml::FileKind::regular)
+        return fail ("is " + juce::QLXSafeXml::describeKind (kind) + ", not a file");
+
     if (! file.hasFileExtension (extension))
-        return nullptr;
+        return fail ("does not end in ." + extension);
 
     // Reads only regular files, and never more than the limit plus one byte.
-    return juce::QLXSafeXml::parseFile (file);
+    return juce::QLXSafeXml::readRootOfFile (file, root, whyNot);
 }
 
-std::unique_ptr<juce::XmlElement> PresetManagerModel::readPresetFile (const juce::File& file) const
+bool PresetManagerModel::readPresetRoot (const juce::File& file, juce::QLXSafeXml::RootElement& root, juce::String* whyNot) const
 {
-    auto xml = parseWithExtension (file);
-    return xml != nullptr && xml->getTagName() == processor.getPresetTag() ? std::move (xml) : nullptr;
+    if (! readRootWithExtension (file, root, whyNot))
+        return false;
+
+    if (root.tag != processor.getPresetTag())
+    {
+        if (whyNot != nullptr)
+            *whyNot = "is not a " + productName + " preset: its root element is <" + root.tag.substring (0, 40) + ">, not <"
+                      + processor.getPresetTag() + ">";
+
+        return false;
+    }
+
+    return true;
 }
 
-bool PresetManagerModel::isPresetFile (const juce::File& file) const
+bool PresetManagerModel::isPresetFile (const juce::File& file, juce::String* whyNot) const
 {
-    return readPresetFile (file) != nullptr;
+    juce::QLXSafeXml::RootElement root;
+    return readPresetRoot (file, root, whyNot);
 }
 
 bool PresetManagerModel::isFactoryPreset (const juce::File& file) const
 {
-    const auto xml = parseWithExtension (file);
-    return xml != nullptr && xml->getNumAttributes() > 0 && xml->getAttributeValue (0) == "factory";
+    juce::QLXSafeXml::RootElement root;
+    return readRootWithExtension (file, root, nullptr) && ! root.attributeValues.isEmpty() && root.attributeValues[0] == "factory";
 }
 
 void PresetManagerModel::buildFrameworkPresetList (PresetList& list) const
@@ -146,17 +174,33 @@ void PresetManagerModel::removeListener (Listener* listener)
     listeners.removeFirstMatchingValue (listener);
 }
 
-void PresetManagerModel::loadPreset (const juce::File& file)
+bool PresetManagerModel::loadPreset (const juce::File& file, juce::String* whyNot)
 {
     const auto path = file.getFullPathName();
 
-    if (! isPresetFile (file) || path == getCurrentPresetPath())
-        return;
+    if (whyNot != nullptr)
+        whyNot->clear();
+
+    if (juce::String reason; ! isPresetFile (file, &reason))
+    {
+        if (whyNot != nullptr)
+            *whyNot = "it " + reason;
+
+        return false;
+    }
+
+    if (path == getCurrentPresetPath())
+        return false;
 
     // A file the processor refuses changes nothing: not the parameters, the
     // current preset, the changed flag nor what the listeners show.
     if (! processor.loadPresetFile (path, false))
-        return;
+    {
+        if (whyNot != nullptr)
+            *whyNot = processor.getLastPresetRefusal();
+
+        return false;
+    }
 
     // Last registered first; a listener may remove itself while being told.
     for (int i = listeners.size(); --i >= 0;)
@@ -167,6 +211,7 @@ void PresetManagerModel::loadPreset (const juce::File& file)
 
     setCurrentPresetPath (path);
     setChanged (false);
+    return true;
 }
 
 bool PresetManagerModel::saveNewPreset (const juce::String& bankName, const juce::String& presetName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../core/QLXSafeXml.h"
 #include "PresetList.h"
 #include "PreseteableProcessor.h"
 
@@ -54,13 +55,16 @@ public:
     bool isChanged() const noexcept { return changed.load (std::memory_order_relaxed); }
 
     //==============================================================================
-    /** An existing file with the extension whose XML root carries the preset tag. */
-    bool isPresetFile (const juce::File& file) const;
+    /** An existing file with the extension whose XML root carries the preset
+        tag. Otherwise whyNot, when given, gets why, as a phrase that
+        completes "it ...". */
+    bool isPresetFile (const juce::File& file, juce::String* whyNot = nullptr) const;
 
-    /** The document of a preset file of this product (its extension, a
-        regular file within the size limit, the product's tag); nullptr for
-        any other file. */
-    std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file) const;
+    /** The root element of a preset file of this product (its extension, a
+        regular file within the size limit, a document the reader takes, the
+        product's tag), read without building the document's tree; false for
+        any other file, with the reason in whyNot when given. */
+    bool readPresetRoot (const juce::File& file, juce::QLXSafeXml::RootElement& root, juce::String* whyNot = nullptr) const;
 
     /** An existing file with the extension whose XML root's first attribute is "factory". */
     bool isFactoryPreset (const juce::File& file) const;
@@ -84,8 +88,10 @@ public:
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
 
-    /** Loads a preset file unless it is the current one or not a preset. */
-    void loadPreset (const juce::File& file);
+    /** Loads a preset file unless it is the current one or not a preset.
+        True when it was loaded; a refused file changes nothing and, when
+        whyNot is given, puts there why ("it is a FIFO, not a file"). */
+    bool loadPreset (const juce::File& file, juce::String* whyNot = nullptr);
 
     /** Writes the current parameters as a new user preset and loads it. An
         empty name does nothing; any other failure shows a message. */
@@ -95,7 +101,8 @@ public:
         such a file may be overwritten, renamed or deleted. */
     bool currentPresetIsInsidePresetRoot() const;
 
-    /** Writes the current parameters over the current preset file. */
+    /** Writes the current parameters over the current preset file. A write
+        that fails leaves the file as it was and shows a message saying why. */
     bool overwriteCurrentPreset();
 
     /** Renames the current preset file in its folder and loads it under its new name. */
@@ -121,7 +128,7 @@ public:
     static constexpr juce::int64 maxPresetFileBytes = 8 * 1024 * 1024;
 
 private:
-    std::unique_ptr<juce::XmlElement> parseWithExtension (const juce::File& file) const;
+    bool readRootWithExtension (const juce::File& file, juce::QLXSafeXml::RootElement& root, juce::String* whyNot) const;
     bool liesInsidePresetRoot (const juce::File& file) const;
     void loadByOffset (const PresetList& list, int idToIndexOffset);
     void showMessage (const juce::String& title, const juce::String& text) const;

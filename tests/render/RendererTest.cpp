@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace
 {
@@ -303,13 +309,69 @@ TEST_F (RendererPresets, AFileThatIsNotAPresetIsAnErrorAndWritesNothing)
         const char* reason;
     };
 
+    const auto withText = [this] (const juce::String& name, const juce::MemoryBlock& bytes)
+    {
+        const auto file = base.getChildFile (name + ".torvanis");
+        juce::FileOutputStream out (file);
+        EXPECT_TRUE (out.openedOk() && out.write (bytes.getData(), bytes.getSize()));
+        return file;
+    };
+
+    const auto text = [] (const juce::String& s)
+    { return juce::MemoryBlock (s.toRawUTF8(), s.getNumBytesAsUTF8()); };
+
+    juce::MemoryBlock withNul = text ("<torvanis_ravlok>\n<PARAM id=\"paramMix\" value=\"3\"/>");
+    withNul.append ("\0<PARAM/></torvanis_ravlok>", 27);
+
+    juce::MemoryBlock startsWithNul (4, true);
+    startsWithNul.append ("<torvanis_ravlok/>", 18);
+
+    auto tooLarge = text ("<torvanis_ravlok>");
+    tooLarge.setSize ((size_t) juce::QLXSafeXml::maxTextBytes + 1, true);
+
+    juce::String deep, many = "<torvanis_ravlok>";
+
+    for (int i = 0; i <= juce::QLXSafeXml::maxDepth; ++i)
+        deep << (i == 0 ? "<torvanis_ravlok>" : "<a>");
+
+    for (int i = 0; i < juce::QLXSafeXml::maxElements; ++i)
+        many << "<PARAM/>";
+
+    const auto socket = base.getChildFile ("socket.torvanis");
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy (address.sun_path, socket.getFullPathName().toRawUTF8(), sizeof (address.sun_path) - 1);
+        const auto fd = ::socket (AF_UNIX, SOCK_STREAM, 0);
+        EXPECT_EQ (::bind (fd, reinterpret_cast<const sockaddr*> (&address), sizeof (address)), 0);
+        ::close (fd);
+    }
+
+    const auto fifo = base.getChildFile ("fifo.torvanis");
+    EXPECT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto device = base.getChildFile ("device.torvanis");
+    EXPECT_TRUE (juce::File ("/dev/null").createSymbolicLink (device, true));
+
+    // Every refusal names its reason, not one sentence for all of them.
     const Case cases[] = {
-        { "missing", base.getChildFile ("missing.torvanis"), "" },
-        { "malformed XML", garbage, "" },
-        { "a document that hung the XML reader", hanging, "" },
-        { "another root tag", writePreset (base.getChildFile ("foreign.torvanis"), {}, {}, "some_other_plugin"), "" },
-        { "another extension", writePreset (base.getChildFile ("renamed.xml"), { { "paramHeat", 50.0f } }), "" },
-        { "a folder", base, "" },
+        { "missing", base.getChildFile ("missing.torvanis"), "it does not exist" },
+        { "malformed XML", garbage, "truncated at line 1" },
+        { "a document that hung the XML reader", hanging, "it is not well-formed XML" },
+        { "another root tag", writePreset (base.getChildFile ("foreign.torvanis"), {}, {}, "some_other_plugin"), "<some_other_plugin>" },
+        { "another extension", writePreset (base.getChildFile ("renamed.xml"), { { "paramHeat", 50.0f } }), "does not end in .torvanis" },
+        { "a folder", base, "it is a folder" },
+        { "a socket", socket, "it is a socket" },
+        { "a FIFO", fifo, "it is a FIFO" },
+        { "a device", device, "it is a device" },
+        { "empty", withText ("empty-file", {}), "it is empty" },
+        { "white space only", withText ("blank", text ("  \r\n ")), "it holds no XML element" },
+        { "truncated", withText ("truncated", text ("<torvanis_ravlok>\n<PARAM id=\"a\"/>\n<PARAM")), "truncated at line 3" },
+        { "a NUL byte", withText ("nul", withNul), "NUL byte at byte 51" },
+        { "binary", withText ("binary", startsWithNul), "not UTF-8 or UTF-16" },
+        { "too large", withText ("large", tooLarge), "larger than 8.0 MB (8388609 bytes)" },
+        { "too deep", withText ("deep", text (deep)), "deeper than 64 levels" },
+        { "too many elements", withText ("many", text (many + "</torvanis_ravlok>")), "more than 4096 elements" },
+        { "a DOCTYPE", withText ("doctype", text ("<!DOCTYPE x [<!ENTITY a \"b\">]><torvanis_ravlok/>")), "DOCTYPE" },
         { "nan", withHeat ("nan", "nan"), "paramHeat" },
         { "inf", withHeat ("inf", "inf"), "paramHeat" },
         { "text", withHeat ("text", "loud"), "paramHeat" },
