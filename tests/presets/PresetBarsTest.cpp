@@ -426,6 +426,17 @@ TEST_F (PresetBars, LoadDialogAndRevealUseThePresetRoot)
     EXPECT_FALSE (popups.choosers.back().request.chooseFolder);
     popups.choosers.back().callback (user);
     EXPECT_EQ (manager().getCurrentPresetPath(), user.getFullPathName());
+    EXPECT_TRUE (popups.messages.empty());
+
+    // A file that cannot be loaded says why, rather than nothing happening.
+    const auto truncated = root().getChildFile ("User/Bank 1/Cut.torvanis");
+    ASSERT_TRUE (truncated.replaceWithText ("<torvanis_ravlok>\n<PARAM id=\"paramMix\" value=\"3\"/>\n<PARAM"));
+    bar.buttonClicked (&bar.getLoadButton());
+    popups.choosers.back().callback (truncated);
+    EXPECT_EQ (manager().getCurrentPresetPath(), user.getFullPathName());
+    ASSERT_EQ (popups.messages.size(), 1u);
+    EXPECT_EQ (popups.messages.back().title, "Load preset");
+    EXPECT_EQ (popups.messages.back().text, "Cut.torvanis could not be loaded: it ends before its document does (truncated at line 3)");
 
     PresetDialogs::revealPresetFolder (manager());
     ASSERT_EQ (popups.revealed.size(), 1u);
