@@ -11,6 +11,7 @@ namespace
 {
 const juce::String saveTitle { "Save preset" };
 const juce::String saveFailedText { "An error occured while saving your preset" };
+const juce::String overwriteTitle { "Overwrite preset" };
 const juce::String renameTitle { "Rename preset" };
 const juce::String renameFailedText { "An error occured while renaming your preset" };
 const juce::String importTitle { "Import presets" };
@@ -247,8 +248,13 @@ bool PresetManagerModel::saveNewPreset (const juce::String& bankName, const juce
     // A user's copy of a factory preset is the user's own preset.
     xml->removeAttribute ("type");
 
-    if (! AtomicFileWriter::writeXml (*xml, file))
-        return fail();
+    // A write that fails (a full disk, say) leaves any file of that name as
+    // it was, and says why.
+    if (juce::String whyNot; ! AtomicFileWriter::writeXml (*xml, file, &whyNot))
+    {
+        showMessage (saveTitle, saveFailedText + ": " + whyNot + ".");
+        return false;
+    }
 
     // Saving over the current preset under its own name reloads nothing, but
     // the file now holds the parameters, so they no longer differ from it.
@@ -276,8 +282,16 @@ bool PresetManagerModel::overwriteCurrentPreset()
 
     const auto xml = processor.createPresetXml();
 
-    if (xml == nullptr || ! AtomicFileWriter::writeXml (*xml, file))
+    if (xml == nullptr)
         return false;
+
+    // The confirmed overwrite must not fail unnoticed: the changes would seem
+    // kept. The file stays as it was.
+    if (juce::String whyNot; ! AtomicFileWriter::writeXml (*xml, file, &whyNot))
+    {
+        showMessage (overwriteTitle, saveFailedText + ": " + whyNot + ". " + file.getFileName() + " was left as it was.");
+        return false;
+    }
 
     setChanged (false);
     return true;

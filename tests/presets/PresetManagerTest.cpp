@@ -1,4 +1,7 @@
 #include "PresetTestFixture.h"
+#include "support/ScopedFileSizeLimit.h"
+
+#include <functional>
 
 namespace
 {
@@ -337,4 +340,67 @@ TEST_F (PresetManager, PreviousAndNextDoNothingWhenTheCurrentPresetIsNotListed)
     PresetList empty;
     manager().loadNext (empty);
     EXPECT_EQ (value (punch), 0.0f);
+}
+
+TEST_F (PresetManager, SavesThatRunOutOfRoomSayWhyAndKeepTheFile)
+{
+    // A disk that fills up half way: the kernel writes what fits and refuses
+    // the rest. Before, the short file replaced the preset and the save
+    // reported success.
+    const auto existing = writePreset (root().getChildFile ("User/Bank 1/Kick.torvanis"), { { punch, 65.0f } });
+    manager().loadPreset (existing);
+    setValue (punch, 35.0f);
+
+    juce::MemoryBlock before;
+    ASSERT_TRUE (existing.loadFileAsData (before));
+    const auto room = (rlim_t) before.getSize() / 2;
+
+    const struct
+    {
+        const char* what;
+        std::function<bool()> save;
+        const char* title;
+        juce::File file;
+    } cases[] = {
+        { "overwrite", [this]
+          { return manager().overwriteCurrentPreset(); },
+          "Overwrite preset", existing },
+        { "save as new over a file of that name", [this]
+          { return manager().saveNewPreset ("Bank 1", "Kick"); },
+          "Save preset", existing },
+        { "save as new", [this]
+          { return manager().saveNewPreset ("Bank 1", "Snare"); },
+          "Save preset",
+          root().getChildFile ("User/Bank 1/Snare.torvanis") },
+    };
+
+    for (const auto& c : cases)
+    {
+        messages.clear();
+        const auto folderBefore = snapshot();
+        bool saved = true;
+        {
+            ScopedFileSizeLimit limit (room);
+            ASSERT_TRUE (limit.isActive());
+            saved = c.save();
+        }
+
+        EXPECT_FALSE (saved) << c.what;
+        EXPECT_TRUE (manager().isChanged()) << c.what;
+        ASSERT_EQ (messages.size(), 1u) << c.what;
+        EXPECT_EQ (messages[0].title, c.title) << c.what;
+        EXPECT_TRUE (messages[0].text.startsWith ("An error occured while saving your preset: the file is larger than the system allows (only "))
+            << c.what << ": " << messages[0].text;
+        EXPECT_EQ (snapshot(), folderBefore) << c.what;
+
+        juce::MemoryBlock after;
+        existing.loadFileAsData (after);
+        EXPECT_EQ (after, before) << c.what;
+    }
+
+    // With room again, the same overwrite goes through.
+    messages.clear();
+    EXPECT_TRUE (manager().overwriteCurrentPreset());
+    EXPECT_TRUE (messages.empty());
+    EXPECT_FALSE (manager().isChanged());
 }
