@@ -23,7 +23,7 @@ juce::File writeInput (const juce::String& name, const uint8_t* data, size_t siz
 juce::ValueTree parseTree (const uint8_t* data, size_t size, const char* tag)
 {
     const auto xml = juce::QLXSafeXml::parseUtf8 (reinterpret_cast<const char*> (data), size);
-    return xml != nullptr && xml->hasTagName (tag) ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
+    return xml != nullptr && xml->hasTagName (tag) ? juce::QLXSafeXml::toValueTree (*xml) : juce::ValueTree();
 }
 
 /** What a model writes, read back the way it would be from the file. */
@@ -33,7 +33,7 @@ juce::ValueTree writtenAndReread (const juce::ValueTree& tree)
     RAVLOK_FUZZ_CHECK (xml != nullptr);
     const auto reread = juce::QLXSafeXml::parseText (xml->toString());
     RAVLOK_FUZZ_CHECK (reread != nullptr);
-    return juce::ValueTree::fromXml (*reread);
+    return juce::QLXSafeXml::toValueTree (*reread);
 }
 
 void fuzzMappings (const uint8_t* data, size_t size)

@@ -1,12 +1,11 @@
 // Feeds any byte string to the reader every outside document goes through,
 // with nothing above it, so it runs many thousands of inputs a second. The
 // tree it builds must survive JUCE's writer (both text formats) and the
-// reader again unchanged, and the ValueTree made from it must give the same
-// tree back.
+// reader again unchanged, and the ValueTree the product makes from it must
+// give the same tree back: every attribute kept as the text it is, whatever
+// its name.
 #include "FuzzSupport.h"
 #include "core/QLXSafeXml.h"
-
-#include <juce_data_structures/juce_data_structures.h>
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
@@ -24,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         RAVLOK_FUZZ_CHECK (reread->isEquivalentTo (xml.get(), false));
     }
 
-    const auto tree = juce::ValueTree::fromXml (*xml);
+    const auto tree = juce::QLXSafeXml::toValueTree (*xml);
     RAVLOK_FUZZ_CHECK (tree.isValid());
 
     const auto back = tree.createXml();
