@@ -313,7 +313,7 @@ TEST_F (RendererPresets, AFileThatIsNotAPresetIsAnErrorAndWritesNothing)
     {
         const auto file = base.getChildFile (name + ".torvanis");
         juce::FileOutputStream out (file);
-        EXPECT_TRUE (out.openedOk() && out.write (bytes.getData(), bytes.getSize()));
+        EXPECT_TRUE (out.openedOk() && (bytes.isEmpty() || out.write (bytes.getData(), bytes.getSize())));
         return file;
     };
 
