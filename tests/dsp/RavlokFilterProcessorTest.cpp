@@ -9,7 +9,7 @@ using namespace Measure;
 
 namespace
 {
-using Designs = juce::dsp::IIR::ArrayCoefficients<float>;
+using Designs = juce::dsp::IIR::ArrayCoefficients<double>;
 
 juce::dsp::ProcessSpec specAt (double rate, int block = 512) { return { rate, (juce::uint32) block, 2 }; }
 
@@ -24,12 +24,14 @@ double gainDbAt (juce::QLXProcessorBase& module, double frequencyHz, double rate
     return decibels (amplitude (buffer.getReadPointer (1, half), half, frequencyHz, rate) / 0.25);
 }
 
-void expectCoefficients (const juce::dsp::IIR::Coefficients<float>& actual, const std::array<float, 6>& design)
+/** The filters run {b0, b1, b2, a1, a2} of a double-precision design divided by its a0. */
+void expectCoefficients (const std::array<double, 5>& actual, const std::array<double, 6>& design)
 {
-    const juce::dsp::IIR::Coefficients<float> expected (design);
-    ASSERT_EQ (actual.coefficients.size(), expected.coefficients.size());
-    for (int k = 0; k < expected.coefficients.size(); ++k)
-        EXPECT_EQ (actual.coefficients[k], expected.coefficients[k]) << "coefficient " << k;
+    const auto a0 = design[3];
+    const std::array<double, 5> expected { design[0] / a0, design[1] / a0, design[2] / a0, design[4] / a0, design[5] / a0 };
+
+    for (size_t k = 0; k < expected.size(); ++k)
+        EXPECT_EQ (actual[k], expected[k]) << "coefficient " << k;
 }
 } // namespace
 
@@ -56,7 +58,7 @@ TEST (RavlokFilter, HighPassGlidesFromSixteenToTwoHundredHertzInTwentyFourHundre
     constexpr double rate = 48000.0;
     RavlokFilterProcessor filter;
     filter.prepare (specAt (rate, 100));
-    expectCoefficients (filter.getHighPass().getCoefficients(), Designs::makeHighPass (rate, 16.0f));
+    expectCoefficients (filter.getHighPass().getCoefficients(), Designs::makeHighPass (rate, 16.0));
 
     filter.setHighPassFrequency (200.0f);
     auto buffer = noise (2, 4000, 0.3f);
@@ -64,7 +66,7 @@ TEST (RavlokFilter, HighPassGlidesFromSixteenToTwoHundredHertzInTwentyFourHundre
     // Redesigned on every sample of the glide: halfway it sits halfway.
     runModule (filter, buffer, 100, 0, 1200, 2);
     EXPECT_NEAR (filter.getHighPassFrequency(), 108.0f, 1e-3f);
-    expectCoefficients (filter.getHighPass().getCoefficients(), Designs::makeHighPass (rate, filter.getHighPassFrequency()));
+    expectCoefficients (filter.getHighPass().getCoefficients(), Designs::makeHighPass (rate, (double) filter.getHighPassFrequency()));
 
     runModule (filter, buffer, 100, 1200, 1199, 2);
     EXPECT_LT (filter.getHighPassFrequency(), 200.0f);
@@ -72,8 +74,8 @@ TEST (RavlokFilter, HighPassGlidesFromSixteenToTwoHundredHertzInTwentyFourHundre
 
     runModule (filter, buffer, 100, 2399, 1, 2);
     EXPECT_EQ (filter.getHighPassFrequency(), 200.0f);
-    expectCoefficients (filter.getHighPass().getCoefficients(), Designs::makeHighPass (rate, 200.0f));
-    expectCoefficients (filter.getLowPass().getCoefficients(), Designs::makeLowPass (rate, 20000.0f));
+    expectCoefficients (filter.getHighPass().getCoefficients(), Designs::makeHighPass (rate, 200.0));
+    expectCoefficients (filter.getLowPass().getCoefficients(), Designs::makeLowPass (rate, 20000.0));
     EXPECT_EQ (filter.getLowPassFrequency(), 20000.0f);
 }
 
@@ -90,19 +92,20 @@ TEST (RavlokFilter, GlideMatchesAFilterRedesignedEverySample)
     buffer.copyFrom (1, 0, input, 0, 0, 3000);
     runModule (filter, buffer, 512);
 
-    // Oracle: JUCE's own smoother and designs, one step per sample.
+    // Oracle: JUCE's own smoother, designs and filters in double, one step per
+    // sample, the result rounded to float once.
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> lowPassHz { 20000.0f };
     lowPassHz.reset (2400);
     lowPassHz.setTargetValue (2000.0f);
-    juce::dsp::IIR::Filter<float> highPass (new juce::dsp::IIR::Coefficients<float> (Designs::makeHighPass (rate, 16.0f)));
-    juce::dsp::IIR::Filter<float> lowPass (new juce::dsp::IIR::Coefficients<float> (Designs::makeLowPass (rate, 20000.0f)));
+    juce::dsp::IIR::Filter<double> highPass (new juce::dsp::IIR::Coefficients<double> (Designs::makeHighPass (rate, 16.0)));
+    juce::dsp::IIR::Filter<double> lowPass (new juce::dsp::IIR::Coefficients<double> (Designs::makeLowPass (rate, 20000.0)));
 
     for (int i = 0; i < 3000; ++i)
     {
         if (lowPassHz.isSmoothing())
-            *lowPass.coefficients = Designs::makeLowPass (rate, lowPassHz.getNextValue());
+            *lowPass.coefficients = Designs::makeLowPass (rate, (double) lowPassHz.getNextValue());
 
-        const auto expected = lowPass.processSample (highPass.processSample (input.getSample (0, i)));
+        const auto expected = (float) lowPass.processSample (highPass.processSample ((double) input.getSample (0, i)));
         ASSERT_EQ (buffer.getSample (0, i), expected) << i;
         ASSERT_EQ (buffer.getSample (1, i), expected) << i;
     }

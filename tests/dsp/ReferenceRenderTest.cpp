@@ -1,11 +1,10 @@
 // Faster DSP must keep the sound. These renders were made by the chain as it
 // was before any speed work; every module in every mode and every factory
 // preset must stay within -100 dB of them (relative RMS of the difference).
-//
-// In practice this asks for the same samples wherever the Filter runs (it
-// does in every preset): its 20 Hz high-pass in single precision carries a
-// round-off noise about 70 dB below the signal, and a change upstream of one
-// unit in the last place draws a new noise, about -70 dB from the reference.
+// The renders that run the Filter (its own, the automated one and every
+// preset) were made again when the Filter moved to double precision, which
+// took away a round-off noise about 70 dB below the signal; the others are
+// the first renders, bit for bit.
 //
 // To render the references again (only when a change of sound is intended):
 //   RAVLOK_WRITE_REFERENCES=1 build/tests/ravlok_tests --gtest_filter='*ReferenceRender*'

@@ -36,15 +36,15 @@ void QLXTiltEQProcessor::setGainsDb (float newLowShelfGainDb, float newHighShelf
 
 void QLXTiltEQProcessor::design() noexcept
 {
-    using Designs = dsp::IIR::ArrayCoefficients<float>;
-    const auto low = Decibels::decibelsToGain (getLowShelfGainDb(), -100.0f);
-    const auto high = Decibels::decibelsToGain (getHighShelfGainDb(), -100.0f);
+    using Designs = dsp::IIR::ArrayCoefficients<double>;
+    const auto low = Decibels::decibelsToGain ((double) getLowShelfGainDb(), -100.0);
+    const auto high = Decibels::decibelsToGain ((double) getHighShelfGainDb(), -100.0);
 
-    lowShelf.setCoefficients (Designs::makeLowShelf (sampleRate, pivotFrequency, shelfQ, low));
-    highShelf.setCoefficients (Designs::makeHighShelf (sampleRate, pivotFrequency, shelfQ, high));
+    lowShelf.setCoefficients (Designs::makeLowShelf (sampleRate, (double) pivotFrequency, (double) shelfQ, low));
+    highShelf.setCoefficients (Designs::makeHighShelf (sampleRate, (double) pivotFrequency, (double) shelfQ, high));
 }
 
-void QLXTiltEQProcessor::takeShelves (QLXStereoFilterProcessor* shelves[2]) noexcept
+void QLXTiltEQProcessor::takeShelves (QLXStereoFilterProcessorDouble* shelves[2]) noexcept
 {
     if (redesignPending.exchange (false))
         design();
@@ -55,9 +55,9 @@ void QLXTiltEQProcessor::takeShelves (QLXStereoFilterProcessor* shelves[2]) noex
 
 void QLXTiltEQProcessor::process (const float**, float** output, int numSamples, int, int numChannels)
 {
-    QLXStereoFilterProcessor* shelves[2] = {};
+    QLXStereoFilterProcessorDouble* shelves[2] = {};
     takeShelves (shelves);
-    QLXStereoFilterProcessor::processCascade (shelves, 2, output, numChannels, numSamples);
+    QLXStereoFilterProcessorDouble::processCascade (shelves, 2, output, numChannels, numSamples);
 }
 
 } // namespace juce

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "QLXDesignLimits.h"
-#include "QLXStereoFilterProcessor.h"
+#include "QLXStereoFilterProcessorDouble.h"
 
 namespace juce
 {
 
 /** A low shelf and a high shelf at one pivot frequency, each with its own
-    gain, for tilting a spectrum.
+    gain, for tilting a spectrum. The shelves run in double precision: their
+    pivot lies far below the sample rate, where single precision is noisy.
 
     setGainsDb() may be called from any thread; the audio thread redesigns
     both shelves at the start of its next block (in place, no allocation).
@@ -30,10 +31,10 @@ public:
     /** Applies a pending redesign and writes the two shelves, in the order
         they run, to shelves[0] and shelves[1], so that a caller can run them
         in one pass with its own filters. Audio thread. */
-    void takeShelves (QLXStereoFilterProcessor* shelves[2]) noexcept;
+    void takeShelves (QLXStereoFilterProcessorDouble* shelves[2]) noexcept;
 
-    const QLXStereoFilterProcessor& getLowShelf() const noexcept { return lowShelf; }
-    const QLXStereoFilterProcessor& getHighShelf() const noexcept { return highShelf; }
+    const QLXStereoFilterProcessorDouble& getLowShelf() const noexcept { return lowShelf; }
+    const QLXStereoFilterProcessorDouble& getHighShelf() const noexcept { return highShelf; }
 
     static constexpr float shelfQ = 0.707f;
 
@@ -42,7 +43,7 @@ private:
 
     float pivotFrequency = 300.0f;
     std::atomic<float> lowShelfGainDb { 0.0f }, highShelfGainDb { 0.0f };
-    QLXStereoFilterProcessor lowShelf, highShelf;
+    QLXStereoFilterProcessorDouble lowShelf, highShelf;
     std::atomic<bool> redesignPending { false };
 };
 

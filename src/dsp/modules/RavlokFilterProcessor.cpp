@@ -59,9 +59,9 @@ void RavlokFilterProcessor::setTilt (float tiltPercent) noexcept
 
 void RavlokFilterProcessor::designFilters() noexcept
 {
-    using Designs = juce::dsp::IIR::ArrayCoefficients<float>;
-    highPass.setCoefficients (Designs::makeHighPass (sampleRate, juce::belowNyquist (getHighPassFrequency(), sampleRate)));
-    lowPass.setCoefficients (Designs::makeLowPass (sampleRate, juce::belowNyquist (getLowPassFrequency(), sampleRate)));
+    using Designs = juce::dsp::IIR::ArrayCoefficients<double>;
+    highPass.setCoefficients (Designs::makeHighPass (sampleRate, juce::belowNyquist ((double) getHighPassFrequency(), sampleRate)));
+    lowPass.setCoefficients (Designs::makeLowPass (sampleRate, juce::belowNyquist ((double) getLowPassFrequency(), sampleRate)));
 }
 
 void RavlokFilterProcessor::process (const float**, float** output, int numSamples, int, int numChannels)
@@ -70,29 +70,39 @@ void RavlokFilterProcessor::process (const float**, float** output, int numSampl
     lowPassSmoother.setTargetValue (getLowPassTarget());
 
     const auto channels = juce::jmin (numChannels, 2);
+    juce::QLXStereoFilterProcessorDouble* filters[4] = { &highPass, &lowPass, nullptr, nullptr };
+    const auto numFilters = tiltEQ.isActive() ? 4 : 2;
+
+    if (numFilters == 4)
+        tiltEQ.takeShelves (filters + 2);
+
     int i = 0;
 
-    // During a glide the filters follow the frequencies sample by sample.
+    // During a glide the filters follow the frequencies sample by sample. Each
+    // sample goes through every section in double, as the block loop below
+    // does, so where a block ends makes no difference to the sound.
     for (; i < numSamples && isGliding(); ++i)
     {
         highPassFrequency.store (highPassSmoother.getNextValue(), std::memory_order_relaxed);
         lowPassFrequency.store (lowPassSmoother.getNextValue(), std::memory_order_relaxed);
         designFilters();
 
+        bool runs[4] = {};
+
+        for (int k = 0; k < numFilters; ++k)
+            runs[k] = ! filters[k]->canSkip();
+
         for (int c = 0; c < channels; ++c)
-            output[c][i] = lowPass.filterSample (highPass.filterSample (output[c][i], c), c);
+        {
+            double x = output[c][i];
+
+            for (int k = 0; k < numFilters; ++k)
+                if (runs[k])
+                    x = filters[k]->filterSample (x, c);
+
+            output[c][i] = (float) x;
+        }
     }
-
-    const auto tilting = tiltEQ.isActive();
-    juce::QLXStereoFilterProcessor* filters[4] = { &highPass, &lowPass, nullptr, nullptr };
-
-    if (tilting)
-        tiltEQ.takeShelves (filters + 2);
-
-    // The gliding samples get their tilt first; the rest of the block runs
-    // the pass filters and the tilt in one go.
-    if (tilting && i > 0)
-        juce::QLXStereoFilterProcessor::processCascade (filters + 2, 2, output, channels, i);
 
     if (i < numSamples && channels > 0)
     {
@@ -101,6 +111,6 @@ void RavlokFilterProcessor::process (const float**, float** output, int numSampl
         for (int c = 0; c < channels; ++c)
             rest[c] = output[c] + i;
 
-        juce::QLXStereoFilterProcessor::processCascade (filters, tilting ? 4 : 2, rest, channels, numSamples - i);
+        juce::QLXStereoFilterProcessorDouble::processCascade (filters, numFilters, rest, channels, numSamples - i);
     }
 }

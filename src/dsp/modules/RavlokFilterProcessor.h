@@ -4,6 +4,10 @@
 
 /** High-pass, low-pass and tilt after Width.
 
+    All four sections run in double precision: a 20 Hz high-pass is far below
+    any sample rate, and in single precision its rounding noise was audible
+    (and at 768 kHz the sections went unstable).
+
     Frequency changes glide over 50 ms, the filters being redesigned for every
     sample of the glide; a tilt change applies at the next block. Setters may
     run on any thread and only store values; all designs happen on the audio
@@ -36,8 +40,8 @@ public:
     /** Low-shelf and high-shelf gains in dB for a tilt position. */
     static std::pair<float, float> tiltGainsDb (float tiltPercent) noexcept;
 
-    const juce::QLXStereoFilterProcessor& getHighPass() const noexcept { return highPass; }
-    const juce::QLXStereoFilterProcessor& getLowPass() const noexcept { return lowPass; }
+    const juce::QLXStereoFilterProcessorDouble& getHighPass() const noexcept { return highPass; }
+    const juce::QLXStereoFilterProcessorDouble& getLowPass() const noexcept { return lowPass; }
     const juce::QLXTiltEQProcessor& getTiltEQ() const noexcept { return tiltEQ; }
 
     static constexpr float rampSeconds = 0.05f;
@@ -47,7 +51,7 @@ private:
     bool isGliding() const noexcept { return highPassSmoother.isSmoothing() || lowPassSmoother.isSmoothing(); }
 
     std::atomic<float> highPassFrequency { 16.0f }, lowPassFrequency { 20000.0f };
-    juce::QLXStereoFilterProcessor highPass, lowPass;
+    juce::QLXStereoFilterProcessorDouble highPass, lowPass;
     juce::QLXTiltEQProcessor tiltEQ;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> highPassSmoother { 16.0f }, lowPassSmoother { 20000.0f };
 
