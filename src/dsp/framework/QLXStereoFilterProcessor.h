@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QLXBiquadSection.h"
 #include "QLXProcessorBase.h"
 
 #include <array>
@@ -36,14 +37,7 @@ public:
                                 int numSamples) noexcept;
 
     /** One sample of one channel. */
-    float filterSample (float x, int channel) noexcept
-    {
-        auto& s = state[(size_t) channel];
-        const auto y = b0 * x + s[0];
-        s[0] = b1 * x - a1 * y + s[1];
-        s[1] = b2 * x - a2 * y;
-        return y;
-    }
+    float filterSample (float x, int channel) noexcept { return section.filterSample (x, channel); }
 
     /** Takes {b0, b1, b2, a0, a1, a2} as JUCE's ArrayCoefficients return them. */
     void setCoefficients (const std::array<float, 6>& values) noexcept;
@@ -51,16 +45,14 @@ public:
 
     /** True when the coefficients leave the signal as it is (b0 = 1, b1 = a1,
         b2 = a2 exactly, as a 0 dB shelf or peak designs them). */
-    bool passesThrough() const noexcept { return identity; }
+    bool passesThrough() const noexcept { return section.identity; }
 
     /** True when the filter can be left out: it passes through and its memory is empty. */
-    bool canSkip() const noexcept;
+    bool canSkip() const noexcept { return section.canSkip(); }
 
 private:
     dsp::IIR::Coefficients<float>::Ptr coefficients;
-    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-    bool identity = true;
-    std::array<std::array<float, 2>, 2> state {};
+    QLXBiquadSection<float> section;
 };
 
 } // namespace juce

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QLXBiquadSection.h"
 #include "QLXProcessorBase.h"
 
 #include <array>
@@ -39,33 +40,24 @@ public:
                                 int numSamples) noexcept;
 
     /** One sample of one channel. */
-    double filterSample (double x, int channel) noexcept
-    {
-        auto& s = state[(size_t) channel];
-        const auto y = b0 * x + s[0];
-        s[0] = b1 * x - a1 * y + s[1];
-        s[1] = b2 * x - a2 * y;
-        return y;
-    }
+    double filterSample (double x, int channel) noexcept { return section.filterSample (x, channel); }
 
     /** Takes {b0, b1, b2, a0, a1, a2} as JUCE's ArrayCoefficients<double>
         return them, and divides by a0. */
     void setCoefficients (const std::array<double, 6>& values) noexcept;
 
     /** {b0, b1, b2, a1, a2}, normalised so that a0 = 1. */
-    std::array<double, 5> getCoefficients() const noexcept { return { b0, b1, b2, a1, a2 }; }
+    std::array<double, 5> getCoefficients() const noexcept { return { section.b0, section.b1, section.b2, section.a1, section.a2 }; }
 
     /** True when the coefficients leave the signal as it is (b0 = 1, b1 = a1,
         b2 = a2 exactly, as a 0 dB shelf or peak designs them). */
-    bool passesThrough() const noexcept { return identity; }
+    bool passesThrough() const noexcept { return section.identity; }
 
     /** True when the filter can be left out: it passes through and its memory is empty. */
-    bool canSkip() const noexcept;
+    bool canSkip() const noexcept { return section.canSkip(); }
 
 private:
-    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-    bool identity = true;
-    std::array<std::array<double, 2>, 2> state {};
+    QLXBiquadSection<double> section;
 };
 
 } // namespace juce
