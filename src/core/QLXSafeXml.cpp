@@ -956,12 +956,21 @@ bool QLXSafeXml::isFiniteNumber (const String& text)
         if (*p == '-' || *p == '+')
             ++p;
 
-        int exponentDigits = 0;
+        int exponentDigits = 0, significantExponentDigits = 0;
 
         for (; *p >= '0' && *p <= '9'; ++p)
-            ++exponentDigits;
+        {
+            if (*p != '0' || significantExponentDigits > 0)
+                ++significantExponentDigits;
 
-        if (exponentDigits == 0)
+            ++exponentDigits;
+        }
+
+        // JUCE's number reader (which the parameter tree uses on this text
+        // too) adds up the exponent in an int, and overflows past nine
+        // digits. An exponent of five digits or more is far outside a float
+        // in any case: 0 or infinite, never a value of ours.
+        if (exponentDigits == 0 || significantExponentDigits > 4)
             return false;
     }
 

@@ -184,10 +184,13 @@ TEST (SafeXml, ReadsIntegersWithoutOverflow)
 
 TEST (SafeXml, FiniteNumbers)
 {
-    for (const auto* good : { "0", "-20.0", "37.5", "1e-05", "+4", ".5", "3.", "1E3" })
+    for (const auto* good : { "0", "-20.0", "37.5", "1e-05", "+4", ".5", "3.", "1E3", "1e-0000000000045", "7e-999" })
         EXPECT_TRUE (QLXSafeXml::isFiniteNumber (good)) << good;
 
-    for (const auto* bad : { "", "nan", "inf", "-inf", "1e999", "1e39", "12abc", "0x10", "1e", "--1", "." })
+    // Found by fuzzing: an exponent of more than nine digits overflowed the
+    // int JUCE's reader adds it up in.
+    for (const auto* bad : { "", "nan", "inf", "-inf", "1e999", "1e39", "12abc", "0x10", "1e", "--1", ".",
+                             "7.03333333e-33333333333333", "1e+99999999999", "1e-10000" })
         EXPECT_FALSE (QLXSafeXml::isFiniteNumber (bad)) << bad;
 }
 
