@@ -219,6 +219,45 @@ inline std::vector<std::complex<double>> spectrumOf (std::vector<std::complex<do
     return data;
 }
 
+/** Mean-square power in each band between successive edges, in dB, from a
+    Blackman-windowed spectrum of numSamples (a power of two, or three times
+    one): comparable between sample rates. */
+inline std::vector<double> bandPowersDb (const float* data, int numSamples, double sampleRate, const double* edgesHz, int numBands)
+{
+    const auto n = (size_t) numSamples;
+    std::vector<std::complex<double>> windowed (n);
+    const auto twoPi = 2.0 * juce::MathConstants<double>::pi;
+    double windowEnergy = 0.0;
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto phase = twoPi * (double) i / (double) n;
+        const auto w = 0.42 - 0.5 * std::cos (phase) + 0.08 * std::cos (2.0 * phase);
+        windowed[i] = data[i] * w;
+        windowEnergy += w * w;
+    }
+
+    const auto spectrum = spectrumOf (std::move (windowed));
+    std::vector<double> powers;
+
+    for (int b = 0; b < numBands; ++b)
+    {
+        double sum = 0.0;
+
+        for (size_t bin = 1; bin < n / 2; ++bin)
+        {
+            const auto hz = (double) bin * sampleRate / (double) n;
+
+            if (hz >= edgesHz[b] && hz < edgesHz[b + 1])
+                sum += 2.0 * std::norm (spectrum[bin]);
+        }
+
+        powers.push_back (10.0 * std::log10 (juce::jmax (sum / ((double) n * windowEnergy), 1.0e-30)));
+    }
+
+    return powers;
+}
+
 /** Energy at frequencies that are not harmonics of a sine, relative to the
     sine's own, in dB: what a non-linearity folded back from above Nyquist.
 

@@ -72,13 +72,18 @@ void RavlokSizzleProcessor::reset()
 {
     gritResetPending.store (false, std::memory_order_relaxed);
     gritEngine.reset();
+    crushEngine.reset();
     exciterEngine.reset();
 }
 
 void RavlokSizzleProcessor::process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels)
 {
+    // A mode change or a switch-on starts Grit from silence and Crush on a new hold.
     if (gritResetPending.exchange (false, std::memory_order_acquire))
+    {
         gritEngine.clearRings();
+        crushEngine.reset();
+    }
 
     gritRanThisBlock = false;
 
