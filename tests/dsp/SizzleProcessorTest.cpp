@@ -101,28 +101,56 @@ TEST (Sizzle, ZeroAmountIsTransparentInEveryMode)
     }
 }
 
-TEST (Sizzle, GritDelaysByFiveMillisecondsPlusOneSample)
+TEST (Sizzle, GritDelaysByWholeSamplesJustOverFiveMilliseconds)
 {
     struct Case
     {
         double rate;
-        double expectedDelay; // 0.005 * fs (in single precision) + 1
+        double expectedDelay; // ceil (0.005 * fs) + 1, as the dry copy
     };
 
-    for (const auto& c : { Case { 44100.0, 221.5 }, Case { 48000.0, 241.0 } })
+    for (const auto& c : { Case { 44100.0, 222.0 }, Case { 48000.0, 241.0 }, Case { 192000.0, 961.0 } })
     {
         RavlokSizzleProcessor sizzle;
         prepareSizzle (sizzle, c.rate, 0, 1.0f); // smallest wobble
         auto wet = ramp (4096);
         auto dry = wet;
         processWithDry (sizzle, wet, dry, 256);
+        EXPECT_EQ (sizzle.getLatencySamples(), (float) c.expectedDelay);
 
-        for (int i = 300; i < 4096; ++i)
+        for (int i = 1100; i < 4096; ++i)
         {
             const auto delay = i - wet.getSample (0, i) * 16384.0;
             // The smallest wobble is 0.003 * depth * fs * |noise|, and the band-passed noise can exceed 1.
-            ASSERT_NEAR (delay, c.expectedDelay, 0.75) << "sample " << i << " at " << c.rate;
+            ASSERT_NEAR (delay, c.expectedDelay, 0.75 * c.rate / 44100.0) << "sample " << i << " at " << c.rate;
             ASSERT_EQ (wet.getSample (1, i), wet.getSample (0, i)); // one noise value serves both channels
+        }
+    }
+}
+
+TEST (Sizzle, GritKeepsTheTopEndAndMeetsTheDryCopy)
+{
+    // At a light setting the read position barely moves: the highs must come
+    // through at their level, alone and mixed half and half with the dry copy.
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        for (const double hz : { 1000.0, 10000.0, 15000.0, 18000.0 })
+        {
+            RavlokSizzleProcessor sizzle;
+            prepareSizzle (sizzle, rate, 0, 1.0f);
+            const int length = (int) rate / 2, settle = (int) rate / 10;
+            auto wet = TestSignals::sine (2, length, hz, rate, 0.5f);
+            auto dry = wet;
+            processWithDry (sizzle, wet, dry, 512);
+
+            juce::AudioBuffer<float> mixed (2, length);
+            for (int i = 0; i < length; ++i)
+                mixed.setSample (0, i, 0.5f * (wet.getSample (0, i) + dry.getSample (0, i)));
+
+            const auto wetDb = decibels (amplitudeAt (wet, 0, settle, length - settle, hz, rate) / 0.5);
+            const auto mixedDb = decibels (amplitudeAt (mixed, 0, settle, length - settle, hz, rate) / 0.5);
+            EXPECT_NEAR (wetDb, 0.0, 1.0) << hz << " Hz at " << rate;
+            EXPECT_NEAR (mixedDb, wetDb, 1.0) << hz << " Hz at " << rate;
         }
     }
 }
@@ -140,7 +168,7 @@ TEST (Sizzle, GritWobblesTheDelayByAtMostItsDepth)
 
     for (int i = first; i < 8192; ++i)
     {
-        const auto deviation = i - wet.getSample (0, i) * 16384.0 - 221.5;
+        const auto deviation = i - wet.getSample (0, i) * 16384.0 - 222.0;
         largest = juce::jmax (largest, std::abs (deviation));
         sum += deviation;
     }
@@ -254,7 +282,7 @@ TEST (Sizzle, ModeChangeSwitchingAndResetClearGritsMemories)
     EXPECT_GT (silentDry.getMagnitude (0, 200), 0.1f);
 }
 
-TEST (Sizzle, CrushHoldsEachGroupsFirstSampleAndRestartsEveryBlock)
+TEST (Sizzle, CrushHoldsEachGroupsFirstSampleAcrossBlockBoundaries)
 {
     struct Case
     {
@@ -266,29 +294,94 @@ TEST (Sizzle, CrushHoldsEachGroupsFirstSampleAndRestartsEveryBlock)
     auto quantise = [step] (float x)
     { return x - std::fmod (x, step); };
 
+    // Blocks of 100 do not divide into groups of 9 or 35: the hold has to run
+    // on from one block into the next.
     for (const auto& c : { Case { 50.0f, 9 }, Case { 100.0f, 35 }, Case { 10.0f, 1 } })
     {
         RavlokSizzleProcessor sizzle;
         prepareSizzle (sizzle, 48000.0, 1, c.amount);
         ASSERT_EQ (sizzle.getCrush().getDownsampleFactor(), c.factor);
 
-        const int block = 100;
         auto wet = TestSignals::noise (2, 1000, 0.9f, 11);
         wet.setSample (0, 5, 1.0e-6f); // small enough for the quantiser to matter
         const auto input = wet;
         auto dry = wet;
-        processWithDry (sizzle, wet, dry, block);
+        processWithDry (sizzle, wet, dry, 100);
 
         for (int c2 = 0; c2 < 2; ++c2)
         {
             for (int i = 0; i < 1000; ++i)
             {
-                const auto j = i % block;
-                const auto groupStart = i - j % c.factor;
+                const auto groupStart = i - i % c.factor;
                 ASSERT_EQ (wet.getSample (c2, i), quantise (input.getSample (c2, groupStart))) << "sample " << i << " amount " << c.amount;
                 ASSERT_EQ (dry.getSample (c2, i), input.getSample (c2, i)); // no delay, nothing to align
             }
         }
+    }
+}
+
+TEST (Sizzle, CrushOutputDoesNotDependOnTheBlockSize)
+{
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        const auto input = TestSignals::noise (2, 20000, 0.5f, 5);
+        juce::AudioBuffer<float> reference;
+
+        for (const int block : { 4096, 1, 7, 64, 512 })
+        {
+            RavlokSizzleProcessor sizzle;
+            prepareSizzle (sizzle, rate, 1, 50.0f, 4096);
+            auto wet = input;
+            runModule (sizzle, wet, block);
+
+            if (reference.getNumSamples() == 0)
+                reference = wet;
+            else
+                ASSERT_EQ (relativeDifferenceDb (wet, reference), -std::numeric_limits<double>::infinity()) << rate << " Hz, block " << block;
+        }
+    }
+}
+
+TEST (Sizzle, CrushSoundsTheSameAtEveryRate)
+{
+    // Sixty tones spread from 50 Hz to 16 kHz, the same at every rate: a
+    // band-limited stand-in for a drum bus that fills every octave. The
+    // crushed spectrum, octave by octave, must not follow the host rate.
+    const double bandEdgesHz[] = { 125.0, 250.0, 500.0, 1000.0, 2000.0, 4000.0, 8000.0, 16000.0 };
+    constexpr int bands = (int) std::size (bandEdgesHz) - 1;
+    constexpr int tones = 60;
+
+    auto octaveLevels = [&] (double rate)
+    {
+        const auto length = juce::nextPowerOfTwo ((int) (0.7 * rate));
+        const int settle = 4096;
+        juce::AudioBuffer<float> buffer (2, settle + length);
+        buffer.clear();
+
+        for (int t = 0; t < tones; ++t)
+        {
+            const auto hz = 50.0 * std::pow (16000.0 / 50.0, t / (tones - 1.0));
+            const auto phase = 2.399963 * t; // the golden angle keeps the sum from peaking
+
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                for (int c = 0; c < 2; ++c)
+                    buffer.addSample (c, i, 0.02f * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / rate + phase));
+        }
+
+        RavlokSizzleProcessor sizzle;
+        prepareSizzle (sizzle, rate, 1, 50.0f);
+        runModule (sizzle, buffer, 512);
+        return bandPowersDb (buffer.getReadPointer (0) + settle, length, rate, bandEdgesHz, bands);
+    };
+
+    const auto at48k = octaveLevels (48000.0);
+
+    for (const double rate : { 44100.0, 88200.0, 96000.0, 192000.0 })
+    {
+        const auto levels = octaveLevels (rate);
+
+        for (int b = 0; b < bands; ++b)
+            EXPECT_NEAR (levels[(size_t) b], at48k[(size_t) b], 1.0) << rate << " Hz, octave from " << bandEdgesHz[b] << " Hz";
     }
 }
 

@@ -28,12 +28,68 @@ inline float nextUniform (juce::uint64& state) noexcept
 
 constexpr float delaySeconds = 0.005f;
 constexpr float wobbleSeconds = 0.003f;
+
+/** Kaiser-windowed sinc taps for reading between samples, for fractions
+    0, 1/phases, ... 1 (phases + 1 rows, so a fraction can be interpolated
+    between two rows). Each row has unity gain at DC. Tap k of a row weighs
+    the sample k - taps/2 + 1 places after the one before the read position. */
+struct SincTable
+{
+    static constexpr int taps = SuperErosionProcessor::interpolatorTaps;
+    static constexpr int phases = 256;
+    static constexpr double kaiserBeta = 4.5;
+
+    SincTable()
+    {
+        auto besselI0 = [] (double x)
+        {
+            double sum = 1.0, term = 1.0;
+
+            for (int k = 1; k < 40; ++k)
+            {
+                term *= (x / (2.0 * k)) * (x / (2.0 * k));
+                sum += term;
+            }
+
+            return sum;
+        };
+
+        const auto pi = juce::MathConstants<double>::pi;
+
+        for (int p = 0; p <= phases; ++p)
+        {
+            const auto fraction = (double) p / phases;
+            double row[taps], sum = 0.0;
+
+            for (int k = 0; k < taps; ++k)
+            {
+                const auto x = (double) (k - taps / 2 + 1) - fraction;
+                const auto t = x / (taps / 2);
+                const auto window = besselI0 (kaiserBeta * std::sqrt (juce::jmax (0.0, 1.0 - t * t))) / besselI0 (kaiserBeta);
+                row[k] = (x == 0.0 ? 1.0 : std::sin (pi * x) / (pi * x)) * window;
+                sum += row[k];
+            }
+
+            for (int k = 0; k < taps; ++k)
+                weights[p][k] = (float) (row[k] / sum);
+        }
+    }
+
+    float weights[phases + 1][taps];
+};
+
+const SincTable& sincTable()
+{
+    static const SincTable table;
+    return table;
+}
 } // namespace
 
 SuperErosionProcessor::SuperErosionProcessor() :
     seed (nextSeed()),
     noiseState ((juce::uint64) seed)
 {
+    sincTable(); // built here, never first on the audio thread
     buildRings();
     designNoiseFilter();
 }
@@ -52,8 +108,8 @@ int SuperErosionProcessor::getDryDelaySamples() const noexcept
 float SuperErosionProcessor::getWetDelaySamples() const noexcept
 {
     // The noise that shakes the read position has no DC, so on average the
-    // wet path is delayed by exactly this.
-    return delaySeconds * (float) sampleRate + 1.0f;
+    // wet path is delayed by exactly the dry copy's delay.
+    return (float) getDryDelaySamples();
 }
 
 void SuperErosionProcessor::prepare (const juce::dsp::ProcessSpec& spec)
@@ -102,12 +158,22 @@ void SuperErosionProcessor::designNoiseFilter() noexcept
 
 void SuperErosionProcessor::process (const float**, float** output, int numSamples, int, int numChannels)
 {
+    constexpr int taps = SincTable::taps;
+    constexpr int phases = SincTable::phases;
+    const auto& table = sincTable();
+
     const auto channels = juce::jmin (numChannels, 2);
-    const auto fs = (float) sampleRate;
-    const auto length = (float) ringLength;
-    const auto delay = delaySeconds * fs;
-    const auto wobble = wobbleSeconds * getDepth() * fs;
+    const auto delay = getDryDelaySamples();
+    const auto wobble = wobbleSeconds * getDepth() * (float) sampleRate;
     float* rings[2] = { wetRing.getWritePointer (0), wetRing.getWritePointer (1) };
+
+    // Below a few kHz the ring is too short for the interpolator; no host runs there.
+    if (delay < taps / 2 + 1 || delay + taps / 2 + 1 > ringLength)
+        return;
+
+    // A wobble that would reach past the ring (or is not a number) is held
+    // to what the ring can serve; at any real setting it is far smaller.
+    const auto largestShift = (float) juce::jmax (0, juce::jmin (delay - taps / 2 - 1, ringLength - delay - taps / 2 - 1));
 
     // Copies the output's stores cannot overwrite, so they are not read again for every sample.
     const auto noise = noiseCoefficients;
@@ -127,29 +193,51 @@ void SuperErosionProcessor::process (const float**, float** output, int numSampl
         v1 = n[1] * r - n[3] * e + v2;
         v2 = n[2] * r - n[4] * e;
 
-        auto pos = (float) write - (delay + wobble * e) + length - 1.0f;
-        // fmod for the usual case of a position within two ring lengths: the
-        // subtraction is exact there, as fmod is.
-        if (pos >= length && pos < 2.0f * length)
-            pos -= length;
-        else if (! (pos >= 0.0f && pos < length))
-            pos = std::fmod (pos, length);
+        // The read position is `delay + shift` samples back from the one
+        // being written; the shift is split into whole samples and a fraction,
+        // so the fraction keeps its precision however long the ring is.
+        auto shift = wobble * e;
+        shift = shift > -largestShift ? (shift < largestShift ? shift : largestShift) : -largestShift;
+        const auto back = -shift;
+        const auto whole = std::floor (back);
+        const auto fraction = back - whole; // 0 <= fraction < 1
 
-        // A read position that is not a number would make the index undefined.
-        if (! (pos >= 0.0f && pos < length))
-            pos = 0.0f;
+        // The sample just before the read position, and the first tap's.
+        auto before = write - delay + (int) whole;
+        auto first = before - taps / 2 + 1;
 
-        const auto index = juce::jlimit (0, ringLength - 1, (int) std::floor (pos));
-        const auto frac = pos - (float) index;
-        const auto next = index + 1 < ringLength ? index + 1 : 0;
+        if (first < 0)
+            first += ringLength;
+
+        const auto phase = fraction * (float) phases;
+        const auto row = juce::jmin ((int) phase, phases - 1);
+        const auto between = phase - (float) row;
+        const auto* lower = table.weights[row];
+        const auto* upper = table.weights[row + 1];
+        float weights[taps];
+
+        for (int k = 0; k < taps; ++k)
+            weights[k] = lower[k] + (upper[k] - lower[k]) * between;
 
         for (int c = 0; c < channels; ++c)
         {
-            auto* ring = rings[c];
+            const auto* ring = rings[c];
+            float d = 0.0f;
+
+            if (first + taps <= ringLength)
+            {
+                for (int k = 0; k < taps; ++k)
+                    d += weights[k] * ring[first + k];
+            }
+            else
+            {
+                for (int k = 0, index = first; k < taps; ++k, index = index + 1 < ringLength ? index + 1 : 0)
+                    d += weights[k] * ring[index];
+            }
+
             const auto x = output[c][i];
-            const auto d = ring[index] + (ring[next] - ring[index]) * frac;
             output[c][i] = x + (d - x) * wetMix;
-            ring[write] = x + d * feedbackGain;
+            rings[c][write] = x + d * feedbackGain;
         }
 
         if (++write >= ringLength)
