@@ -1,3 +1,4 @@
+#include "DemoLoop.h"
 #include "dsp/modules/RavlokHeatProcessor.h"
 #include "support/Measure.h"
 #include "support/TestSignals.h"
@@ -150,25 +151,44 @@ struct HeatDc : ::testing::TestWithParam<std::tuple<int, float>>
 {
 };
 
-// The oversampling filters pass DC unchanged, so a settled constant input
-// shows the curve itself at the host rate.
-TEST_P (HeatDc, SettledConstantInputComesOutThroughTheCurve)
+// The oversampling filters pass DC unchanged, so a step comes out as the
+// curve of its level, from which the DC blocker after the curve decays as a
+// first-order high-pass a couple of hertz low; the offset is gone within seconds.
+TEST_P (HeatDc, AStepComesOutThroughTheCurveAndItsOffsetDecays)
 {
     const auto [mode, amountPercent] = GetParam();
+    constexpr double rate = 44100.0;
 
     RavlokHeatProcessor heat;
-    Measure::prepare (heat, 44100.0, 128);
+    Measure::prepare (heat, rate, 128);
     heat.setMode (mode);
     heat.setAmount (amountPercent);
+    const auto delay = (int) std::lround (heat.getLatencySamples());
 
     for (const auto level : { -2.0f, -0.5f, -0.05f, 0.2f, 0.5f, 1.5f })
     {
-        auto buffer = Measure::constant (2, 1024, level);
+        heat.reset();
+        auto buffer = Measure::constant (2, 2 * (int) rate, level);
         Measure::runModule (heat, buffer, 128);
 
+        // The curve's value through the same blocker, from the oversamplers' delay on.
         const auto expected = curveFor (mode, level, heat);
+        juce::AudioBuffer<float> model (1, 1024);
+        model.clear();
+        for (int i = delay; i < 1024; ++i)
+            model.setSample (0, i, expected);
+        juce::QLXDcBlocker blocker;
+        blocker.prepare (rate);
+        blocker.process (model.getArrayOfWritePointers(), 1, 1024);
+
         for (int c = 0; c < 2; ++c)
-            EXPECT_NEAR (buffer.getSample (c, 1023), expected, 2e-5) << "mode " << mode << " level " << level;
+        {
+            for (const int i : { 100, 1023 })
+                EXPECT_NEAR (buffer.getSample (c, i), model.getSample (0, i), 1.0e-3f * juce::jmax (1.0f, std::abs (expected)))
+                    << "mode " << mode << " level " << level << " sample " << i;
+
+            EXPECT_LT (std::abs (buffer.getSample (c, buffer.getNumSamples() - 1)), 1.0e-4f) << "mode " << mode << " level " << level;
+        }
     }
 }
 
@@ -240,9 +260,10 @@ TEST (HeatModule, DemonHoldsAFullScaleSineAtHalfScale)
     auto buffer = TestSignals::sine (2, 8820, 100.0, 44100.0, 1.0f);
     Measure::runModule (heat, buffer, 512);
 
-    // Flat tops at 0.5; only the anti-alias filters' ripple remains.
-    EXPECT_NEAR (Measure::peak (buffer, 0, 4410), 0.5f, 0.01f);
-    EXPECT_NEAR (Measure::peak (buffer, 1, 4410), 0.5f, 0.01f);
+    // Flat tops at 0.5; only the anti-alias filters' ripple remains, and the
+    // offset blocker's slight tilt of tops that last milliseconds (about 2 %).
+    EXPECT_NEAR (Measure::peak (buffer, 0, 4410), 0.5f, 0.02f);
+    EXPECT_NEAR (Measure::peak (buffer, 1, 4410), 0.5f, 0.02f);
 }
 
 TEST (HeatModule, MonoBlocksLeaveTheSecondChannelAlone)
@@ -291,4 +312,77 @@ TEST (HeatModule, LongerBlocksThanPreparedRunInPiecesAndUnpreparedDoesNothing)
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 1000; ++i)
             ASSERT_EQ (a.getSample (c, i), b.getSample (c, i));
+}
+
+TEST (HeatModule, NoCurveLeavesAnOffsetOnADrumLoopOrASquare)
+{
+    // DC as a Hann-weighted mean over four seconds, after a second of settling:
+    // without the blocker, Pyro at full drive leaves about -30 dBFS on the
+    // loop and -18 dBFS on the square.
+    constexpr double rate = 48000.0;
+    const int settle = (int) rate, length = 4 * (int) rate;
+
+    auto dcOf = [&] (const juce::AudioBuffer<float>& buffer, int channel)
+    {
+        double weighted = 0.0, weights = 0.0;
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto w = 0.5 - 0.5 * std::cos (2.0 * TestSignals::pi * (i + 0.5) / length);
+            weighted += w * buffer.getSample (channel, settle + i);
+            weights += w;
+        }
+
+        return std::abs (weighted / weights);
+    };
+
+    juce::AudioBuffer<float> square (2, settle + length);
+    for (int i = 0; i < square.getNumSamples(); ++i)
+        for (int c = 0; c < 2; ++c)
+            square.setSample (c, i, std::sin (2.0 * TestSignals::pi * 5000.0 * i / rate) >= 0.0 ? 1.0f : -1.0f);
+
+    const auto loop = DemoLoop::render (rate, (settle + length) / rate);
+
+    const juce::AudioBuffer<float>* inputs[] = { &loop, &square };
+
+    for (const auto* input : inputs)
+    {
+        for (const int mode : { 0, 1, 2, 3 })
+        {
+            for (const bool highQuality : { false, true })
+            {
+                RavlokHeatProcessor heat;
+                heat.setHighQuality (highQuality);
+                Measure::prepare (heat, rate, 512);
+                heat.setMode (mode);
+                heat.setAmount (100.0f);
+                auto buffer = *input;
+                Measure::runModule (heat, buffer, 512);
+
+                for (int c = 0; c < 2; ++c)
+                    EXPECT_LT (Measure::decibels (dcOf (buffer, c)), -80.0)
+                        << (input == &loop ? "loop" : "square") << ", mode " << mode << (highQuality ? ", high quality" : "");
+            }
+        }
+    }
+}
+
+TEST (HeatModule, TheOffsetBlockerLeavesTwentyHertzAndUpAlone)
+{
+    for (const double rate : { 16000.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        for (const double hz : { 20.0, 40.0, 1000.0 })
+        {
+            RavlokHeatProcessor heat;
+            Measure::prepare (heat, rate, 512);
+            heat.setMode (RavlokHeatProcessor::blaze);
+            heat.setAmount (0.0f); // the identity curve
+            const int length = (int) (2.0 * rate), settle = (int) rate;
+            auto buffer = TestSignals::sine (2, length, hz, rate, 0.5f);
+            Measure::runModule (heat, buffer, 512);
+
+            const auto gainDb = Measure::decibels (Measure::amplitudeAt (buffer, 0, settle, length - settle, hz, rate) / 0.5);
+            EXPECT_NEAR (gainDb, 0.0, 0.1) << hz << " Hz at " << rate;
+        }
+    }
 }

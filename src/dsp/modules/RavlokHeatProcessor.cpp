@@ -18,6 +18,8 @@ void RavlokHeatProcessor::prepare (const juce::dsp::ProcessSpec& spec)
     oversampling.prepare (maximumBlockSize);
     highQualityOversampling.prepare (maximumBlockSize);
     qualitySwitch.prepare (sampleRate, maximumBlockSize, isHighQuality());
+    wetDcBlocker.prepare (sampleRate);
+    dryDcBlocker.prepare (sampleRate);
 }
 
 void RavlokHeatProcessor::reset()
@@ -25,6 +27,8 @@ void RavlokHeatProcessor::reset()
     oversampling.reset();
     highQualityOversampling.reset();
     qualitySwitch.reset (isHighQuality());
+    wetDcBlocker.reset();
+    dryDcBlocker.reset();
 }
 
 void RavlokHeatProcessor::setAmount (float percent) noexcept
@@ -235,6 +239,11 @@ void RavlokHeatProcessor::run (float** output, float** dry, int numSamples, int 
             else
                 oversampling.reset();
         });
+
+    wetDcBlocker.process (output, numChannels, numSamples);
+
+    if (dry != nullptr)
+        dryDcBlocker.process (dry, numChannels, numSamples);
 }
 
 void RavlokHeatProcessor::process (const float**, float** output, int numSamples, int, int numChannels)
@@ -254,4 +263,6 @@ void RavlokHeatProcessor::alignDry (const float**, float** output, int numSample
             output, numSamples, numChannels, [] (juce::dsp::AudioBlock<float>&) {}, highQualityStagesFor (getMode()));
     else
         oversampling.alignDry (output, numSamples, numChannels);
+
+    dryDcBlocker.process (output, numChannels, numSamples);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../framework/QLXDcBlocker.h"
 #include "../framework/QLXOversampledStage.h"
 #include "../framework/QLXOversamplingCascade.h"
 #include "../framework/QLXParametricTanhProcessor.h"
@@ -9,6 +10,10 @@
     rate so the harmonics it creates do not fold back; in high quality at
     sixteen times the rate through steeper filters, so that they do not fold
     back audibly even from the top octave.
+
+    Demon, Flame and Pyro are not symmetric around zero and leave an offset;
+    a DC blocker after the curve removes it, and the dry copy goes through an
+    identical blocker so the two paths still line up.
 
     Setters may be called from any thread; they only store atomics, which the
     audio thread reads once per block.
@@ -106,5 +111,6 @@ private:
     juce::QLXOversampledStage oversampling;
     juce::QLXOversamplingCascade highQualityOversampling { highQualityStages };
     juce::QLXQualitySwitch qualitySwitch;
+    juce::QLXDcBlocker wetDcBlocker, dryDcBlocker;
     std::atomic<bool> highQuality { false };
 };
