@@ -5,7 +5,10 @@
 
 // The oversampler must be JUCE's polyphase IIR oversampler in all but speed:
 // the same samples at twice the rate and the same samples back, block after
-// block, for two channels and for one.
+// block, for two channels and for one. Only as a signal fades out do the two
+// part: JUCE clears memories under 1e-8 at the end of every call, this one
+// only those on their way to the subnormal range, so that its output does
+// not depend on where the blocks end.
 TEST (HalfBandOversampler, MatchesJuceSampleForSample)
 {
     for (const auto numChannels : { 1, 2 })
@@ -19,6 +22,8 @@ TEST (HalfBandOversampler, MatchesJuceSampleForSample)
         EXPECT_FLOAT_EQ (oversampler.getLatencySamples(), reference.getLatencyInSamples());
 
         // Loud, then fading to nearly nothing, so that the flushing of tiny memories is reached too.
+        constexpr int fadeStart = 3000;
+        constexpr float flushedAway = 1.0e-7f; // what JUCE's flushing can take out of a sample
         auto signal = TestSignals::noise (numChannels, 6000, 0.9f, 7);
 
         for (int c = 0; c < numChannels; ++c)
@@ -48,7 +53,7 @@ TEST (HalfBandOversampler, MatchesJuceSampleForSample)
 
             for (int c = 0; c < numChannels; ++c)
                 for (int i = 0; i < 2 * n; ++i)
-                    mismatchesUp += up.getSample (c, i) != oversampler.getUpsampledChannel (c)[i] ? 1 : 0;
+                    mismatchesUp += std::abs (up.getSample (c, i) - oversampler.getUpsampledChannel (c)[i]) > (start < fadeStart ? 0.0f : flushedAway) ? 1 : 0;
 
             // Something non-linear in between, as the modules do.
             for (int c = 0; c < numChannels; ++c)
@@ -67,7 +72,46 @@ TEST (HalfBandOversampler, MatchesJuceSampleForSample)
 
         for (int c = 0; c < numChannels; ++c)
             for (int i = 0; i < signal.getNumSamples(); ++i)
-                ASSERT_EQ (actual.getSample (c, i), expected.getSample (c, i)) << "channel " << c << ", sample " << i;
+                ASSERT_NEAR (actual.getSample (c, i), expected.getSample (c, i), i < fadeStart ? 0.0f : flushedAway) << "channel " << c << ", sample " << i;
+    }
+}
+
+// However the host cuts the stream into blocks, the same samples come out,
+// down to the last decaying bit of a fade.
+TEST (HalfBandOversampler, TheBlockSizeChangesNothing)
+{
+    auto signal = TestSignals::noise (2, 6000, 0.9f, 7);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 3000; i < 6000; ++i)
+            signal.setSample (c, i, signal.getSample (c, i) * std::pow (1.0e-12f, (float) (i - 3000) / 3000.0f));
+
+    auto run = [&] (int blockSize)
+    {
+        juce::QLXHalfBandOversampler oversampler;
+        oversampler.prepare (256);
+        auto buffer = signal;
+
+        for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
+        {
+            const auto n = juce::jmin (blockSize, buffer.getNumSamples() - start);
+            float* channels[2] = { buffer.getWritePointer (0, start), buffer.getWritePointer (1, start) };
+            oversampler.up (channels, 2, n);
+            oversampler.down (channels, 2, n);
+        }
+
+        return buffer;
+    };
+
+    const auto whole = run (256);
+
+    for (const int blockSize : { 1, 3, 37, 200 })
+    {
+        const auto cut = run (blockSize);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < signal.getNumSamples(); ++i)
+                ASSERT_EQ (cut.getSample (c, i), whole.getSample (c, i)) << "block " << blockSize << ", channel " << c << ", sample " << i;
     }
 }
 

@@ -1,6 +1,7 @@
 // The chain at every sample rate a host may choose, and what it does while
 // settings move: ramps, switches, narrowing.
 
+#include "DemoLoop.h"
 #include "Renderer.h"
 #include "dsp/framework/TransientShaperModelAProcessor.h"
 #include "support/Measure.h"
@@ -281,5 +282,46 @@ TEST (Switching, PowerSwitchesAndBodyEngagingDoNotClick)
         const auto steady = juce::jmax (largestStep (signal, 0, 12000, switchAt - 100), largestStep (signal, 0, 36000, 48000));
         const auto aroundSwitch = largestStep (signal, 0, switchAt - 100, switchAt + 2000);
         EXPECT_LT (aroundSwitch, steady + 0.01f);
+    }
+}
+
+TEST (BlockSizes, EveryBlockSizeGivesTheSameRender)
+{
+    // Every module at its costliest, in both qualities and every Sizzle mode:
+    // a host's real-time block size and its bounce's must sound the same.
+    Settings everything;
+    for (const auto* id : { "paramPunch", "paramBoost", "paramBody", "paramHeat", "paramSizzle", "paramClip" })
+        everything.push_back ({ id, 100.0f });
+    for (const auto* id : { "paramPunchBypass", "paramBoostBypass", "paramBodyBypass", "paramHeatBypass", "paramSizzleBypass",
+                            "paramWidthBypass", "paramFilterBypass", "paramEQBypass", "paramClipBypass" })
+        everything.push_back ({ id, 1.0f });
+    everything.insert (everything.end(), { { "paramHeatMode", 3 }, { "paramBoostFrequency", 100 }, { "paramWidth", 100 }, { "paramWidthUseHighPass", 1 }, { "paramWidthFrequency", 500 }, { "paramFilterHpf", 300 }, { "paramFilterLpf", 12000 }, { "paramFilterTilt", 80 }, { "paramEQLowShelfGain", 15 }, { "paramEQLowMidPeakGain", 15 }, { "paramEQHighShelfGain", 15 }, { "paramClipMode", 1 } });
+
+    constexpr double rate = 48000.0;
+    const auto input = DemoLoop::render (rate, 1.0);
+
+    for (const int sizzleMode : { 0, 1, 2 })
+    {
+        for (const bool highQuality : { false, true })
+        {
+            auto render = [&] (int blockSize)
+            {
+                TorvanisRavlokAudioProcessor processor;
+                switchAllModulesOff (processor.getParameterTree());
+                for (const auto& [id, value] : everything)
+                    setParameter (processor.getParameterTree(), id, value);
+                setParameter (processor.getParameterTree(), "paramSizzleMode", (float) sizzleMode);
+                processor.setHighQuality (highQuality);
+                processor.getChain().sizzle.setGritSeed (7);
+                return Renderer::process (processor, input, rate, blockSize);
+            };
+
+            const auto reference = render (512);
+            ASSERT_GT (Measure::rms (reference), 0.01);
+
+            for (const int blockSize : { 1, 7, 64, 4096 })
+                EXPECT_LT (Measure::relativeDifferenceDb (render (blockSize), reference), -100.0)
+                    << "Sizzle mode " << sizzleMode << (highQuality ? ", high quality" : "") << ", block " << blockSize;
+        }
     }
 }

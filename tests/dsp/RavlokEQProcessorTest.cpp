@@ -9,7 +9,7 @@ using namespace Measure;
 
 namespace
 {
-using Designs = juce::dsp::IIR::ArrayCoefficients<float>;
+using Designs = juce::dsp::IIR::ArrayCoefficients<double>;
 
 juce::dsp::ProcessSpec specAt (double rate, int block = 512) { return { rate, (juce::uint32) block, 2 }; }
 
@@ -23,11 +23,14 @@ double gainDbAt (RavlokEQProcessor& eq, double frequencyHz, double rate)
     return decibels (amplitude (buffer.getReadPointer (0, half), half, frequencyHz, rate) / 0.25);
 }
 
-void expectCoefficients (const juce::dsp::IIR::Coefficients<float>& actual, const std::array<float, 6>& design)
+/** The bands run {b0, b1, b2, a1, a2} of a double-precision design divided by its a0. */
+void expectCoefficients (const std::array<double, 5>& actual, const std::array<double, 6>& design)
 {
-    const juce::dsp::IIR::Coefficients<float> expected (design);
-    for (int k = 0; k < expected.coefficients.size(); ++k)
-        EXPECT_EQ (actual.coefficients[k], expected.coefficients[k]) << "coefficient " << k;
+    const auto a0 = design[3];
+    const std::array<double, 5> expected { design[0] / a0, design[1] / a0, design[2] / a0, design[4] / a0, design[5] / a0 };
+
+    for (size_t k = 0; k < expected.size(); ++k)
+        EXPECT_EQ (actual[k], expected[k]) << "coefficient " << k;
 }
 } // namespace
 
@@ -108,9 +111,9 @@ TEST (RavlokEQ, ANewRateRedesignsTheBandsWithoutAReset)
 
     // The host changes rate and prepares again, with no reset and no EQ change.
     eq.prepare (specAt (96000.0));
-    expectCoefficients (eq.getMidPeak().getCoefficients(), Designs::makePeakFilter (96000.0, 1000.0f, 0.707f, juce::Decibels::decibelsToGain (12.0f)));
-    expectCoefficients (eq.getLowShelf().getCoefficients(), Designs::makeLowShelf (96000.0, 50.0f, 0.707f, 1.0f));
-    expectCoefficients (eq.getHighShelf().getCoefficients(), Designs::makeHighShelf (96000.0, 5000.0f, 0.707f, 1.0f));
+    expectCoefficients (eq.getMidPeak().getCoefficients(), Designs::makePeakFilter (96000.0, 1000.0, (double) 0.707f, (double) juce::Decibels::decibelsToGain (12.0f)));
+    expectCoefficients (eq.getLowShelf().getCoefficients(), Designs::makeLowShelf (96000.0, 50.0, (double) 0.707f, 1.0));
+    expectCoefficients (eq.getHighShelf().getCoefficients(), Designs::makeHighShelf (96000.0, 5000.0, (double) 0.707f, 1.0));
     EXPECT_NEAR (gainDbAt (eq, 1000.0, 96000.0), 12.0, 0.05);
 }
 
@@ -131,19 +134,21 @@ TEST (RavlokEQ, ChangingOneFrequencyRedesignsAllBandsAndKeepsTheirState)
     eq.setMidPeakFrequency (800.0f);
     runModule (eq, buffer, 512, 1024, 1024, 2);
 
-    // Oracle: the same three bands, redesigned halfway without clearing their memories.
-    auto band = [] (const std::array<float, 6>& design)
-    { return juce::dsp::IIR::Filter<float> (new juce::dsp::IIR::Coefficients<float> (design)); };
-    auto low = band (Designs::makeLowShelf (rate, 50.0f, 0.707f, juce::Decibels::decibelsToGain (4.0f)));
-    auto mid = band (Designs::makePeakFilter (rate, 195.0f, 0.707f, 1.0f));
-    auto high = band (Designs::makeHighShelf (rate, 5000.0f, 0.707f, juce::Decibels::decibelsToGain (-3.0f)));
+    // Oracle: the same three bands in double, redesigned halfway without
+    // clearing their memories, the result rounded to float once.
+    auto band = [] (const std::array<double, 6>& design)
+    { return juce::dsp::IIR::Filter<double> (new juce::dsp::IIR::Coefficients<double> (design)); };
+    const auto q = (double) 0.707f;
+    auto low = band (Designs::makeLowShelf (rate, 50.0, q, (double) juce::Decibels::decibelsToGain (4.0f)));
+    auto mid = band (Designs::makePeakFilter (rate, 195.0, q, 1.0));
+    auto high = band (Designs::makeHighShelf (rate, 5000.0, q, (double) juce::Decibels::decibelsToGain (-3.0f)));
 
     for (int i = 0; i < 2048; ++i)
     {
         if (i == 1024)
-            *mid.coefficients = Designs::makePeakFilter (rate, 800.0f, 0.707f, 1.0f);
+            *mid.coefficients = Designs::makePeakFilter (rate, 800.0, q, 1.0);
 
-        const auto expected = high.processSample (mid.processSample (low.processSample (input.getSample (0, i))));
+        const auto expected = (float) high.processSample (mid.processSample (low.processSample ((double) input.getSample (0, i))));
         ASSERT_EQ (buffer.getSample (0, i), expected) << i;
     }
 }

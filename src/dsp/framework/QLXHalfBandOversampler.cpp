@@ -36,11 +36,15 @@ int designSections (float transitionWidth, float stopbandDb, std::array<float, Q
     return n;
 }
 
-// What JUCE does to the allpass memories after every call.
+// Clears allpass memories that have decayed towards the subnormal range,
+// after every call. The threshold sits far below anything audible: a higher
+// one (JUCE's oversampler flushes at 1e-8) would make the output depend on
+// where the host's block boundaries fall, and a chain with a lot of gain
+// after the oversampler would bring that up to where it can be measured.
 void flushTiny (float* memory, int count) noexcept
 {
     for (int n = 0; n < count; ++n)
-        if (! (memory[n] < -1.0e-8f || memory[n] > 1.0e-8f))
+        if (! (memory[n] < -1.0e-30f || memory[n] > 1.0e-30f))
             memory[n] = 0.0f;
 }
 

@@ -33,10 +33,12 @@ void RavlokEQProcessor::store (std::atomic<float>& setting, float value) noexcep
 
 void RavlokEQProcessor::design() noexcept
 {
-    using Designs = juce::dsp::IIR::ArrayCoefficients<float>;
-    lowShelf.setCoefficients (Designs::makeLowShelf (sampleRate, juce::belowNyquist (getLowShelfFrequency(), sampleRate), bandQ, getLowShelfGain()));
-    midPeak.setCoefficients (Designs::makePeakFilter (sampleRate, juce::belowNyquist (getMidPeakFrequency(), sampleRate), bandQ, getMidPeakGain()));
-    highShelf.setCoefficients (Designs::makeHighShelf (sampleRate, juce::belowNyquist (getHighShelfFrequency(), sampleRate), bandQ, getHighShelfGain()));
+    using Designs = juce::dsp::IIR::ArrayCoefficients<double>;
+    auto below = [this] (float frequencyHz)
+    { return (double) juce::belowNyquist (frequencyHz, sampleRate); };
+    lowShelf.setCoefficients (Designs::makeLowShelf (sampleRate, below (getLowShelfFrequency()), (double) bandQ, (double) getLowShelfGain()));
+    midPeak.setCoefficients (Designs::makePeakFilter (sampleRate, below (getMidPeakFrequency()), (double) bandQ, (double) getMidPeakGain()));
+    highShelf.setCoefficients (Designs::makeHighShelf (sampleRate, below (getHighShelfFrequency()), (double) bandQ, (double) getHighShelfGain()));
 }
 
 void RavlokEQProcessor::process (const float**, float** output, int numSamples, int, int numChannels)
@@ -46,6 +48,6 @@ void RavlokEQProcessor::process (const float**, float** output, int numSamples, 
         design();
 
     // A band at 0 dB passes the signal through and is left out of the pass.
-    juce::QLXStereoFilterProcessor* bands[] = { &lowShelf, &midPeak, &highShelf };
-    juce::QLXStereoFilterProcessor::processCascade (bands, 3, output, numChannels, numSamples);
+    juce::QLXStereoFilterProcessorDouble* bands[] = { &lowShelf, &midPeak, &highShelf };
+    juce::QLXStereoFilterProcessorDouble::processCascade (bands, 3, output, numChannels, numSamples);
 }

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "../framework/QLXDesignLimits.h"
-#include "../framework/QLXStereoFilterProcessor.h"
+#include "../framework/QLXStereoFilterProcessorDouble.h"
 
 /** Static three-band equaliser: low shelf, mid peak and high shelf.
+
+    The bands run in double precision, as the Filter does: a shelf boosted far
+    below the sample rate would otherwise add a rounding-noise floor that
+    moves with the signal.
 
     Setters may run on any thread: they store the value and ask for a
     redesign, which the audio thread performs in place before its next block.
@@ -34,9 +38,9 @@ public:
     float getMidPeakFrequency() const noexcept { return midPeakFrequency.load (std::memory_order_relaxed); }
     float getHighShelfFrequency() const noexcept { return highShelfFrequency.load (std::memory_order_relaxed); }
 
-    const juce::QLXStereoFilterProcessor& getLowShelf() const noexcept { return lowShelf; }
-    const juce::QLXStereoFilterProcessor& getMidPeak() const noexcept { return midPeak; }
-    const juce::QLXStereoFilterProcessor& getHighShelf() const noexcept { return highShelf; }
+    const juce::QLXStereoFilterProcessorDouble& getLowShelf() const noexcept { return lowShelf; }
+    const juce::QLXStereoFilterProcessorDouble& getMidPeak() const noexcept { return midPeak; }
+    const juce::QLXStereoFilterProcessorDouble& getHighShelf() const noexcept { return highShelf; }
 
     static constexpr float bandQ = 0.707f;
 
@@ -47,6 +51,6 @@ private:
 
     std::atomic<float> lowShelfGain { 1.0f }, midPeakGain { 1.0f }, highShelfGain { 1.0f };
     std::atomic<float> lowShelfFrequency { 50.0f }, midPeakFrequency { 195.0f }, highShelfFrequency { 5000.0f };
-    juce::QLXStereoFilterProcessor lowShelf, highShelf, midPeak;
+    juce::QLXStereoFilterProcessorDouble lowShelf, highShelf, midPeak;
     std::atomic<bool> redesignPending { false };
 };
