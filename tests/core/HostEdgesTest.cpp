@@ -150,21 +150,39 @@ struct HostEdges : ::testing::Test
 
 struct DelayCase
 {
-    const char* name;
+    std::string name;
     Settings settings;
     bool highQuality = false;
 };
 
-// Heat and Clip run their oversamplers at any amount; Grit adds its 5 ms; the
-// high-quality mode adds its longer filters and Clip's look-ahead.
-const DelayCase delayCases[] = {
-    { "default", {} },
-    { "Grit", { { "paramSizzle", 50.0f } } },
-    { "Heat + Clip", { { "paramHeat", 30.0f }, { "paramClip", 30.0f } } },
-    { "Grit + Heat + Clip", { { "paramSizzle", 50.0f }, { "paramHeat", 30.0f }, { "paramClip", 30.0f } } },
-    { "Heat + Clip, high quality", { { "paramHeat", 30.0f }, { "paramClip", 30.0f } }, true },
-    { "Grit + Heat + Clip, high quality", { { "paramSizzle", 50.0f }, { "paramHeat", 30.0f }, { "paramClip", 30.0f } }, true },
-};
+// Heat and Clip run their oversamplers at any amount, each Heat curve at its
+// own rate in high quality; Grit adds its 5 ms; the high-quality mode adds its
+// longer filters and Clip's look-ahead.
+std::vector<DelayCase> makeDelayCases()
+{
+    std::vector<DelayCase> cases {
+        { "default", {} },
+        { "Grit", { { "paramSizzle", 50.0f } } },
+        { "Grit + Heat + Clip", { { "paramSizzle", 50.0f }, { "paramHeat", 30.0f }, { "paramClip", 30.0f } } },
+        { "Grit + Heat + Clip, high quality", { { "paramSizzle", 50.0f }, { "paramHeat", 30.0f }, { "paramClip", 30.0f } }, true },
+    };
+
+    const char* curves[] = { "Blaze", "Demon", "Flame", "Pyro" };
+
+    for (int mode = 0; mode < 4; ++mode)
+        for (const bool clip : { true, false })
+            for (const bool highQuality : { false, true })
+                cases.push_back ({ std::string ("Heat ") + curves[mode] + (clip ? " + Clip" : "") + (highQuality ? ", high quality" : ""),
+                                   { { "paramHeat", 30.0f },
+                                     { "paramHeatMode", (float) mode },
+                                     { "paramClip", 30.0f },
+                                     { "paramClipBypass", clip ? 1.0f : 0.0f } },
+                                   highQuality });
+
+    return cases;
+}
+
+const std::vector<DelayCase> delayCases = makeDelayCases();
 
 // The Filter's and the EQ's minimum-phase curves move the phase of a kick by
 // many samples; they are not latency, so the timing is measured without them.
@@ -198,15 +216,15 @@ TEST (HostLatency, ImpulsesAndDrumLoopComeOutAlignedAfterCompensation)
             apply (processor.getParameterTree(), c.settings);
             processor.setHighQuality (c.highQuality);
 
-            // The oversamplers' half-band filters are not linear-phase: their
-            // impulse peaks about half a sample after their low-frequency delay,
-            // which is what is reported. Grit shakes its delay at random by a
-            // few samples on every hit (up to about 5 at 96 kHz here), so one
-            // second of hits only guards against a gross error; the residual
-            // test below measures its mean over noise to a fraction of a sample.
-            // The high-quality filters' steeper transition holds the top of
-            // the band back a little longer, so a broadband hit peaks up to
-            // about 0.9 samples after their low-frequency delay.
+            // The oversamplers' half-band filters are not linear-phase: a hit
+            // peaks half a sample or more after their low-frequency delay, and
+            // the reported total is rounded from half a sample later. Grit
+            // shakes its delay at random by a few samples on every hit (up to
+            // about 5 at 96 kHz here), so one second of hits only guards
+            // against a gross error; the residual test below measures its mean
+            // over noise to a fraction of a sample. The high-quality filters'
+            // steeper transition holds the top of the band back a little
+            // longer; every curve with Clip on or off still lands within a sample.
             const auto tolerance = juce::String (c.name).contains ("Grit") ? 3.0 : (c.highQuality ? 1.0 : 0.75);
             const auto impulses = impulseTrain (rate, 1.0);
             const auto out = Renderer::process (processor, impulses, rate, 512);

@@ -57,17 +57,21 @@ void RavlokProcessor::reset()
 
 int RavlokProcessor::getLatencySamples() const noexcept
 {
-    auto total = 0.0;
+    auto oversampled = 0.0;
 
     if (heat.isActive())
-        total += heat.getLatencySamples();
-
-    if (sizzle.isActive())
-        total += sizzle.getLatencySamples();
+        oversampled += heat.getLatencySamples();
 
     if (clip.isActive())
-        total += clip.getLatencySamples();
+        oversampled += clip.getLatencySamples();
 
+    // The oversamplers' half-band filters hold the top of the band back a
+    // little longer than the lows, whose delay the figures above give: a drum
+    // hit peaks about half a sample later, so the total is rounded from there.
+    if (oversampled > 0.0)
+        oversampled += 0.5;
+
+    const auto total = oversampled + (sizzle.isActive() ? sizzle.getLatencySamples() : 0.0f);
     return (int) std::lround (total);
 }
 
