@@ -88,7 +88,9 @@ def preset(*parts, **named):
 
 
 # Folder -> [(preset name, values)]. Every module stays switched on so the
-# Clip stage keeps the output below full scale.
+# Clip stage keeps the output below full scale. The output gain comes after
+# Clip: a preset that drives Clip to its ceiling turns the output down a
+# decibel, so that no preset peaks above -0.3 dBFS on a loop peaking at -3 dBFS.
 FACTORY = {
     "_01 Kick": [
         ("Kick Punch", preset(boost(30, KICK1, 55), clip(20, SOFT), punch=60, output=-3)),
@@ -104,7 +106,7 @@ FACTORY = {
         ("Snare Fat Body", preset(boost(45, SNARE, 180), heat(20, BLAZE), clip(25, SOFT), body=55, output=-11)),
         ("Snare Grit", preset(sizzle(45, GRIT), heat(30, DEMON), clip(30, HARD), punch=30, hpf=90, output=-5)),
         ("Snare Crush", preset(sizzle(40, CRUSH), clip(25, SOFT), body=30, mix=70, output=-6)),
-        ("Snare Bright Exciter", preset(sizzle(50, EXCITER), clip(15, SOFT), punch=35, hpf=100, tilt=62)),
+        ("Snare Bright Exciter", preset(sizzle(50, EXCITER), clip(15, SOFT), punch=35, hpf=100, tilt=62, output=-1)),
     ],
     "_03 Drum Bus": [
         ("Bus Glue", preset(heat(15, BLAZE), clip(30, SOFT), body=35, mix=80, output=-8)),
@@ -119,8 +121,8 @@ FACTORY = {
         ("Bus Mode 2 Drive", preset(heat(45, BLAZE), boost(20, KICK1, 70), clip(35, SOFT), body=30, path=1, output=-11)),
     ],
     "_04 Percussion": [
-        ("Perc Snap", preset(width(62, 300), eq(high=(3, 7000)), clip(15, SOFT), punch=55, hpf=120)),
-        ("Hats Shimmer", preset(sizzle(45, EXCITER), width(68, 500), clip(10, SOFT), hpf=120, tilt=60, output=2)),
+        ("Perc Snap", preset(width(62, 300), eq(high=(3, 7000)), clip(15, SOFT), punch=55, hpf=120, output=-1)),
+        ("Hats Shimmer", preset(sizzle(45, EXCITER), width(68, 500), clip(10, SOFT), hpf=120, tilt=60, output=0)),
         ("Congas Body", preset(boost(50, SNARE, 180), clip(15, SOFT), punch=25, body=35, output=-9)),
         ("Perc Focus", preset(width(20), clip(10, SOFT), punch=30, output=-3)),
         ("Tom Thunder", preset(boost(60, KICK2, 90), clip(25, SOFT), punch=35, body=25, output=-9)),

@@ -205,7 +205,9 @@ TEST_P (FactoryPresetSound, StaysCleanLevelledAndAudiblyItsOwn)
     const auto levels = measure (output);
 
     ASSERT_TRUE (levels.finite) << "NaN or Inf in the output";
-    EXPECT_LE (levels.peak, 1.0f) << "peak " << juce::Decibels::gainToDecibels (levels.peak) << " dBFS";
+    // The output gain comes after Clip's ceiling: a preset keeps its peaks
+    // under -0.3 dBFS on a loop that peaks at -3 dBFS.
+    EXPECT_LE (juce::Decibels::gainToDecibels (levels.peak), -0.3f) << "peak " << juce::Decibels::gainToDecibels (levels.peak) << " dBFS";
     const auto levelDb = TestSignals::gainDb (levels.rms, inputRms);
     EXPECT_LE (std::abs (levelDb), 9.0) << "output RMS " << levelDb << " dB against the input";
 
