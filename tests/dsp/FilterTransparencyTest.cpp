@@ -2,6 +2,7 @@
 // no distortion, at any rate the product accepts, and no dependence on how a
 // host cuts the audio into blocks.
 
+#include "Renderer.h"
 #include "core/TorvanisRavlokAudioProcessor.h"
 #include "dsp/modules/RavlokFilterProcessor.h"
 #include "support/Measure.h"
@@ -183,6 +184,10 @@ void apply (RavlokFilterProcessor& filter, const FilterSettings& settings)
 // transient falls by more than 190 dB), then a quarter of a second measured.
 constexpr double settleSeconds = 0.3, measureSeconds = 0.25;
 
+// Heat's offset blocker, a couple of hertz low, takes this long to forget
+// the tone's start as thoroughly.
+constexpr double chainSettleSeconds = 2.0;
+
 const double everyTestRate[] = { 44100.0, 48000.0, 96000.0, 192000.0, 705600.0, 768000.0 };
 
 // Tones whose periods do not repeat within a few samples, so that rounding
@@ -210,6 +215,28 @@ TEST (FilterTransparency, DefaultsAddNoNoiseOrDistortionAtAnyRate)
             EXPECT_LE (worstNoiseAndDistortionDb (buffer, settle, frequencyHz, rate), -120.0)
                 << frequencyHz << " Hz at " << rate << " Hz";
         }
+    }
+}
+
+TEST (FilterTransparency, TheWholeChainAtItsDefaultsStaysClean)
+{
+    // Every module is on when the plug-in is inserted; at their defaults they
+    // must not add a floor of their own to a clean tone. The render runs on
+    // past the measured stretch: its last samples hold the end of the tone as
+    // the oversamplers' filters ring it out, which is not noise.
+    for (const auto rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        TorvanisRavlokAudioProcessor processor;
+        const auto settle = (int) (chainSettleSeconds * rate), measured = (int) (measureSeconds * rate);
+        const auto input = stereoTone (settle + measured + (int) (0.05 * rate), 997.0, rate, minusSixDb);
+        const auto output = Renderer::process (processor, input, rate, 512);
+        juce::AudioBuffer<float> stretch (2, settle + measured);
+
+        for (int c = 0; c < 2; ++c)
+            stretch.copyFrom (c, 0, output, c, 0, settle + measured);
+
+        const auto db = worstNoiseAndDistortionDb (stretch, settle, 997.0, rate);
+        EXPECT_LE (db, -110.0) << rate << " Hz";
     }
 }
 
