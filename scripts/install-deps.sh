@@ -17,6 +17,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # the typeface embedded in the editor and its artwork
     fonts-inter
+    # the LV2 metadata's validator (lv2_validate with sord_validate) and lilv's tools
+    lv2-dev sordi lilv-utils
     # headless window tests and screenshots
     xvfb xauth x11-utils xdotool imagemagick
     # the user manual (scripts/build-manual.sh): Markdown to PDF, and its monospace face
