@@ -19,7 +19,7 @@ echo "== release build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
 cmake --build build -j"$jobs"
 
-echo "== host validators on the built bundles (pluginval, vst3-validator)"
+echo "== host validators on the built bundles (lv2_validate, pluginval, vst3-validator)"
 scripts/validate.sh build
 
 echo "== AddressSanitizer + UBSan build of the unit tests"
