@@ -151,7 +151,9 @@ void RavlokWidthProcessor::widenAboveCrossover (float** channels, int numSamples
 void RavlokWidthProcessor::lowPassInto (float* const* low, const float* const* input, int bands, int numSamples) noexcept
 {
     // Both channels in one loop, so their recursions overlap; each is the
-    // arithmetic of JUCE's IIRFilter::processSamples, denormal snap included.
+    // arithmetic of JUCE's IIRFilter::processSamples. JUCE clears states under
+    // 1e-8 at the end of every block, which makes the output depend on where
+    // blocks end; here only states on their way to subnormal are cleared.
     const auto* k = crossoverCoefficients.coefficients;
     float v1[2] = { crossoverV1[0], crossoverV1[1] };
     float v2[2] = { crossoverV2[0], crossoverV2[1] };
@@ -178,10 +180,16 @@ void RavlokWidthProcessor::lowPassInto (float* const* low, const float* const* i
             low[0][i] = step (input[0][i], v1[0], v2[0]);
     }
 
+    const auto flushTiny = [] (float& x) noexcept
+    {
+        if (! (x < -1.0e-30f || x > 1.0e-30f))
+            x = 0.0f;
+    };
+
     for (int c = 0; c < bands; ++c)
     {
-        JUCE_SNAP_TO_ZERO (v1[c]);
-        JUCE_SNAP_TO_ZERO (v2[c]);
+        flushTiny (v1[c]);
+        flushTiny (v2[c]);
         crossoverV1[(size_t) c] = v1[c];
         crossoverV2[(size_t) c] = v2[c];
     }

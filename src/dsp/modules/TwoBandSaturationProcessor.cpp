@@ -1,5 +1,4 @@
 #include "TwoBandSaturationProcessor.h"
-#include "../framework/QLXTouchBuffer.h"
 
 namespace QLX
 {
@@ -12,50 +11,47 @@ TwoBandSaturationProcessor::TwoBandSaturationProcessor()
 void TwoBandSaturationProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 {
     QLXProcessorBase::prepare (spec);
-    lowBand.setSize (1, juce::jmax (1, maximumBlockSize));
-    juce::touchEverySample (lowBand);
     designLowPass();
 }
 
 void TwoBandSaturationProcessor::reset()
 {
-    for (auto& f : lowPass)
-        f.reset();
+    lowPassV1 = {};
+    lowPassV2 = {};
 }
 
 void TwoBandSaturationProcessor::designLowPass() noexcept
 {
-    const auto coefficients = juce::IIRCoefficients::makeLowPass (sampleRate, (double) crossoverFrequency, (double) 0.707f);
-
-    for (auto& f : lowPass)
-        f.setCoefficients (coefficients);
+    lowPass = juce::IIRCoefficients::makeLowPass (sampleRate, (double) crossoverFrequency, (double) 0.707f);
 }
 
 void TwoBandSaturationProcessor::process (const float**, float** output, int numSamples, int, int numChannels)
 {
     const auto channels = juce::jmin (numChannels, 2);
-    const auto chunk = lowBand.getNumSamples();
     const auto half = getAmount() / 2.0f;
     const auto t = 2.0f * half / (1.0f - half);
-
-    if (chunk == 0)
-        return;
-
-    auto* low = lowBand.getWritePointer (0);
+    const auto* k = lowPass.coefficients;
 
     for (int c = 0; c < channels; ++c)
     {
-        for (int start = 0; start < numSamples; start += chunk)
+        auto v1 = lowPassV1[(size_t) c], v2 = lowPassV2[(size_t) c];
+        auto* data = output[c];
+
+        for (int i = 0; i < numSamples; ++i)
         {
-            const auto n = juce::jmin (chunk, numSamples - start);
-            auto* data = output[c] + start;
-
-            juce::FloatVectorOperations::copy (low, data, n);
-            lowPass[(size_t) c].processSamples (low, n);
-
-            for (int i = 0; i < n; ++i)
-                data[i] = low[i] + shape (data[i] - low[i], t);
+            const auto in = data[i];
+            const auto low = k[0] * in + v1;
+            v1 = k[1] * in - k[3] * low + v2;
+            v2 = k[2] * in - k[4] * low;
+            data[i] = low + shape (in - low, t);
         }
+
+        for (auto* state : { &v1, &v2 })
+            if (! (*state < -1.0e-30f || *state > 1.0e-30f))
+                *state = 0.0f;
+
+        lowPassV1[(size_t) c] = v1;
+        lowPassV2[(size_t) c] = v2;
     }
 }
 

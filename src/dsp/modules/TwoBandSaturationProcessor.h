@@ -8,8 +8,11 @@ namespace QLX
 {
 
 /** Saturates everything above a 1 kHz split and leaves the low band clean.
-    The low band is taken out with one classic low-pass per channel; its
-    work buffer comes from prepare(). */
+    The low band is taken out with one classic low-pass per channel, with
+    the arithmetic of JUCE's IIRFilter, run sample by sample here: no lock
+    around the coefficients, and the states are cleared only on their way
+    to subnormal (JUCE clears them under 1e-8 at the end of every block,
+    which makes the output depend on where blocks end). */
 class TwoBandSaturationProcessor : public juce::QLXProcessorBase
 {
 public:
@@ -32,8 +35,8 @@ private:
 
     std::atomic<float> amount { 0.0f };
     float crossoverFrequency = 1000.0f;
-    std::array<juce::IIRFilter, 2> lowPass;
-    juce::AudioBuffer<float> lowBand;
+    juce::IIRCoefficients lowPass;
+    std::array<float, 2> lowPassV1 {}, lowPassV2 {};
 };
 
 } // namespace QLX
