@@ -1,4 +1,5 @@
 #include "QLXHalfBandOversampler.h"
+#include "QLXFlushTiny.h"
 #include "QLXSectionCount.h"
 #include "QLXTouchBuffer.h"
 
@@ -36,16 +37,11 @@ int designSections (float transitionWidth, float stopbandDb, std::array<float, Q
     return n;
 }
 
-// Clears allpass memories that have decayed towards the subnormal range,
-// after every call. The threshold sits far below anything audible: a higher
-// one (JUCE's oversampler flushes at 1e-8) would make the output depend on
-// where the host's block boundaries fall, and a chain with a lot of gain
-// after the oversampler would bring that up to where it can be measured.
+// The allpass memories are cleared near subnormal after every call (see QLXFlushTiny.h).
 void flushTiny (float* memory, int count) noexcept
 {
     for (int n = 0; n < count; ++n)
-        if (! (memory[n] < -1.0e-30f || memory[n] > 1.0e-30f))
-            memory[n] = 0.0f;
+        juce::flushTiny (memory[n]);
 }
 
 template <int Count>

@@ -1,4 +1,5 @@
 #include "RavlokWidthProcessor.h"
+#include "../framework/QLXFlushTiny.h"
 #include "../framework/QLXTouchBuffer.h"
 
 #include "../framework/QLXDesignLimits.h"
@@ -151,9 +152,8 @@ void RavlokWidthProcessor::widenAboveCrossover (float** channels, int numSamples
 void RavlokWidthProcessor::lowPassInto (float* const* low, const float* const* input, int bands, int numSamples) noexcept
 {
     // Both channels in one loop, so their recursions overlap; each is the
-    // arithmetic of JUCE's IIRFilter::processSamples. JUCE clears states under
-    // 1e-8 at the end of every block, which makes the output depend on where
-    // blocks end; here only states on their way to subnormal are cleared.
+    // arithmetic of JUCE's IIRFilter::processSamples, but states are cleared
+    // only near subnormal (see QLXFlushTiny.h).
     const auto* k = crossoverCoefficients.coefficients;
     float v1[2] = { crossoverV1[0], crossoverV1[1] };
     float v2[2] = { crossoverV2[0], crossoverV2[1] };
@@ -180,16 +180,10 @@ void RavlokWidthProcessor::lowPassInto (float* const* low, const float* const* i
             low[0][i] = step (input[0][i], v1[0], v2[0]);
     }
 
-    const auto flushTiny = [] (float& x) noexcept
-    {
-        if (! (x < -1.0e-30f || x > 1.0e-30f))
-            x = 0.0f;
-    };
-
     for (int c = 0; c < bands; ++c)
     {
-        flushTiny (v1[c]);
-        flushTiny (v2[c]);
+        juce::flushTiny (v1[c]);
+        juce::flushTiny (v2[c]);
         crossoverV1[(size_t) c] = v1[c];
         crossoverV2[(size_t) c] = v2[c];
     }

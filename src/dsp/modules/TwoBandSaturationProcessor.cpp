@@ -1,4 +1,5 @@
 #include "TwoBandSaturationProcessor.h"
+#include "../framework/QLXFlushTiny.h"
 
 namespace QLX
 {
@@ -46,9 +47,8 @@ void TwoBandSaturationProcessor::process (const float**, float** output, int num
             data[i] = low + shape (in - low, t);
         }
 
-        for (auto* state : { &v1, &v2 })
-            if (! (*state < -1.0e-30f || *state > 1.0e-30f))
-                *state = 0.0f;
+        juce::flushTiny (v1);
+        juce::flushTiny (v2);
 
         lowPassV1[(size_t) c] = v1;
         lowPassV2[(size_t) c] = v2;
