@@ -40,11 +40,6 @@
 
 namespace
 {
-struct Block
-{
-    std::string text;
-};
-
 // Parameter descriptions are separated by blank lines.
 std::vector<std::string> splitBlocks (const std::string& text)
 {
