@@ -15,6 +15,8 @@ packages=(
     libexpat1-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
+    # the renderer's loudness figures (EBU R 128)
+    libebur128-dev
     # the typeface embedded in the editor and its artwork
     fonts-inter
     # the LV2 metadata's validator (lv2_validate with sord_validate) and lilv's tools

@@ -2,6 +2,11 @@
 """Renders the demo loop through every factory preset and prints what each one
 does to it, against the dry loop:
 
+  LUFS    integrated loudness of the output (EBU R 128, from the renderer's
+          --report, measured by libebur128)
+  dLU     that loudness against the input's
+  LRA     loudness range of the output (LU)
+  dBTP    true peak of the output
   level   output RMS against input RMS (dB); the bank aims for about +-4 dB
   peak    output peak (dBFS)
   low, lowmid, mid, high
@@ -13,14 +18,17 @@ does to it, against the dry loop:
   vs default
           RMS of (preset - default render) against the input RMS (dB)
 
-  scripts/measure-presets.py [--renderer PATH] [--seconds S] [--set ID=VALUE]... [preset ...]
+  scripts/measure-presets.py [--renderer PATH] [--seconds S] [--in FILE] [--set ID=VALUE]... [preset ...]
 
-Without presets it measures every file below presets/factory/Factory.
+Without presets it measures every file below presets/factory/Factory. With
+--in it renders a recording of your own (48 kHz stereo WAV) instead of the
+demo loop. The last line gives the bank's spread of loudness against the input.
 Standard library only; the renderer must be built
 (scripts/b build --target ravlok-render).
 """
 
 import argparse
+import json
 import math
 import os
 import struct
@@ -95,6 +103,7 @@ def db(ratio):
 
 
 def features(channels):
+    channels, report = channels[:2], channels[2]
     left, right = channels
     mid = [(l + r) * 0.5 for l, r in zip(left, right)]
     side = [(l - r) * 0.5 for l, r in zip(left, right)]
@@ -127,17 +136,31 @@ def features(channels):
     result["kick"] = hit_ratio(KICK_STEPS, low, (60, 200))
     result["snare"] = hit_ratio(SNARE_STEPS, mid, (60, 200))
     result["_stereo"] = channels
+    result["_report"] = report
     return result
 
 
+SOURCE = []  # the renderer's input arguments: --demo, or --in FILE
+
+
 def render(renderer, seconds, out, preset=None, settings=()):
-    command = [renderer, "--demo", "--seconds", str(seconds), "--float", "--out", out]
+    """The rendered channels, with the renderer's report under "_report"."""
+    command = [renderer] + SOURCE + ["--seconds", str(seconds), "--float", "--report", "--out", out]
     if preset:
         command += ["--preset", preset]
     for setting in settings:
         command += ["--set", setting]
-    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
-    return read_wav(out)
+    report = json.loads(subprocess.run(command, check=True, stdout=subprocess.PIPE, text=True).stdout)
+    channels = read_wav(out)
+    if len(channels) == 1:
+        channels = channels * 2
+    channels.append(report)
+    return channels
+
+
+def figure(value):
+    """A report's figure; null (silence) reads as minus infinity."""
+    return -math.inf if value is None else float(value)
 
 
 def main():
@@ -146,10 +169,12 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--renderer", default=os.path.join(here, "..", "build", "apps", "render", "ravlok-render"))
     parser.add_argument("--seconds", type=float, default=4.0)
+    parser.add_argument("--in", dest="input", metavar="FILE", help="a recording to render instead of the demo loop")
     parser.add_argument("--set", action="append", default=[], metavar="ID=VALUE",
                         help="applied on top of every preset, for trying a change before editing the table")
     parser.add_argument("presets", nargs="*")
     args = parser.parse_args()
+    SOURCE.extend(["--in", os.path.abspath(args.input)] if args.input else ["--demo"])
 
     presets = args.presets or sorted(
         os.path.join(folder, name)
@@ -163,17 +188,28 @@ def main():
         dry = features(render(args.renderer, args.seconds, wav, settings=every_module_off))
         default = features(render(args.renderer, args.seconds, wav, preset=os.path.join(bank, "Default.torvanis")))
 
-        columns = ("level", "peak", "low", "lowmid", "mid", "high", "side", "kick", "snare", "vs default")
+        columns = ("LUFS", "dLU", "LRA", "dBTP", "level", "peak", "low", "lowmid", "mid", "high", "side", "kick", "snare",
+                   "vs default")
+        source = default["_report"]["input"]
+        print("input: %.1f LUFS, LRA %.1f LU, %.1f dBTP" % (figure(source["integratedLufs"]),
+                                                           figure(source["loudnessRangeLu"]),
+                                                           figure(source["truePeakDbtp"])))
         print("%-34s" % "preset" + "".join("%8s" % c[:8] for c in columns))
+        against_input = []
         for path in [os.path.join(bank, "Default.torvanis")] + presets:
             f = default if path.endswith("Default.torvanis") else features(render(args.renderer, args.seconds, wav, preset=path, settings=args.set))
             difference = [[a - b for a, b in zip(x, y)] for x, y in zip(f["_stereo"], default["_stereo"])]
             difference_rms = math.sqrt((rms(difference[0]) ** 2 + rms(difference[1]) ** 2) / 2)
-            row = [db(f["rms"] / dry["rms"]), db(f["peak"])]
+            output = f["_report"]["output"]
+            loudness = figure(output["integratedLufs"])
+            against_input.append(loudness - figure(source["integratedLufs"]))
+            row = [loudness, against_input[-1], figure(output["loudnessRangeLu"]), figure(output["truePeakDbtp"])]
+            row += [db(f["rms"] / dry["rms"]), db(f["peak"])]
             row += [db(f[band] / dry[band]) for band in ("low", "lowmid", "mid", "high", "side")]
             row += [f["kick"] - dry["kick"], f["snare"] - dry["snare"], db(difference_rms / dry["rms"])]
             name = os.path.splitext(os.path.basename(path))[0]
             print("%-34s" % name[:33] + "".join("%8.1f" % v for v in row), flush=True)
+        print("loudness against the input: %+.1f to %+.1f LU" % (min(against_input), max(against_input)))
 
 
 if __name__ == "__main__":

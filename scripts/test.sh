@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite: formatting; a release build with every unit, renderer
 # and host test; pluginval and Steinberg's validator on the built bundles; the
-# unit tests again under AddressSanitizer + UBSan; the MIDI dispatch tests
-# under ThreadSanitizer; bounded runs of the libFuzzer targets.
+# unit tests again under AddressSanitizer + UBSan, and again under
+# ThreadSanitizer; bounded runs of the libFuzzer targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,8 +44,8 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVLOK_HOS
     -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=thread" "${launcher[@]}"
 cmake --build build-tsan -j"$jobs" --target ravlok_tests
 
-echo "== MIDI dispatch under ThreadSanitizer"
-TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/ravlok_tests --gtest_brief=1 --gtest_filter='MidiConcurrency*:MidiMapping*'
+echo "== unit tests under ThreadSanitizer"
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/ravlok_tests --gtest_brief=1
 
 echo "== libFuzzer targets (clang)"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \

@@ -17,7 +17,8 @@ bool parseNumber (const juce::String& text, double& value)
 juce::String RenderOptions::usage()
 {
     return "usage: ravlok-render [--in FILE | --demo] --out FILE [--preset FILE] [--set ID=VALUE]...\n"
-           "                     [--block N] [--rate HZ] [--seconds S] [--high-quality] [--float] [--report]\n"
+           "                     [--block N] [--rate HZ] [--seconds S] [--high-quality] [--match-loudness]\n"
+           "                     [--float] [--report]\n"
            "       ravlok-render --list-params\n"
            "       ravlok-render --list-presets\n"
            "\n"
@@ -31,8 +32,12 @@ juce::String RenderOptions::usage()
            "  --block N        block size (default 512)\n"
            "  --high-quality   render in the high-quality mode of the settings menu (Heat and Clip at a\n"
            "                   higher rate with steeper filters; more latency, compensated here)\n"
-           "  --report         print input/output peak and RMS per channel, latency, mode, rate and\n"
-           "                   length as JSON\n"
+           "  --match-loudness give the output the input's integrated loudness: the render is measured,\n"
+           "                   then one static output gain is applied to all of it (reported as\n"
+           "                   matchGainDb); compares presets or modes at equal loudness\n"
+           "  --report         print as JSON, for input and output: peak and RMS per channel, integrated\n"
+           "                   loudness (LUFS), loudness range (LU) and true peak (dBTP) per EBU R 128;\n"
+           "                   and latency, mode, rate and length\n"
            "  --list-params    list the parameters as a host sees them\n"
            "  --list-presets   list the presets of the preset folder as the preset bar does: id, then\n"
            "                   the path relative to the preset folder (scripts/install-presets.sh fills it)\n";
@@ -66,6 +71,8 @@ bool RenderOptions::parse (const juce::StringArray& args, RenderOptions& options
             options.writeFloat = true;
         else if (arg == "--report")
             options.report = true;
+        else if (arg == "--match-loudness")
+            options.matchLoudness = true;
         else if (arg == "--high-quality")
             options.highQuality = true;
         else if (arg == "--list-params")

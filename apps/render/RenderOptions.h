@@ -18,6 +18,7 @@ struct RenderOptions
     bool secondsGiven = false;
     bool writeFloat = false;
     bool report = false;
+    bool matchLoudness = false;
     bool highQuality = false;
     bool listParameters = false;
     bool listPresets = false;

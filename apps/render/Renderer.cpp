@@ -1,6 +1,7 @@
 #include "Renderer.h"
 
 #include "DemoLoop.h"
+#include "LoudnessMeter.h"
 #include "core/PluginFolders.h"
 #include "presets/PresetList.h"
 
@@ -293,7 +294,7 @@ bool Renderer::listPresets (TorvanisRavlokAudioProcessor& processor, std::ostrea
     return ! list.entries.empty();
 }
 
-juce::var Renderer::levelsToJson (const juce::AudioBuffer<float>& buffer)
+juce::var Renderer::levelsToJson (const juce::AudioBuffer<float>& buffer, double sampleRate)
 {
     juce::Array<juce::var> peaks, rmsValues;
 
@@ -307,6 +308,12 @@ juce::var Renderer::levelsToJson (const juce::AudioBuffer<float>& buffer)
     auto* object = new juce::DynamicObject();
     object->setProperty ("peakDbfs", peaks);
     object->setProperty ("rmsDbfs", rmsValues);
+
+    LoudnessMeter::Figures loudness;
+    LoudnessMeter::measure (buffer, sampleRate, loudness);
+    object->setProperty ("integratedLufs", decibelsToJson (loudness.integratedLufs));
+    object->setProperty ("loudnessRangeLu", decibelsToJson (loudness.loudnessRangeLu));
+    object->setProperty ("truePeakDbtp", decibelsToJson (loudness.truePeakDbtp));
     return juce::var (object);
 }
 
@@ -416,7 +423,34 @@ int Renderer::run (const RenderOptions& options, std::ostream& out, std::ostream
             << (percent == 100 ? "\n" : "") << std::flush;
     };
 
-    const auto output = process (processor, input, sampleRate, options.blockSize, progress);
+    auto output = process (processor, input, sampleRate, options.blockSize, progress);
+    auto matchGainDb = 0.0;
+
+    if (options.matchLoudness)
+    {
+        // A gain after the chain is the same as its own output gain, the
+        // chain's last stage after Clip and Mix: one static gain moves the
+        // loudness by exactly its own amount.
+        LoudnessMeter::Figures before, after;
+        LoudnessMeter::measure (input, sampleRate, before);
+        LoudnessMeter::measure (output, sampleRate, after);
+
+        if (! std::isfinite (before.integratedLufs) || ! std::isfinite (after.integratedLufs))
+        {
+            err << "--match-loudness: the " << (std::isfinite (before.integratedLufs) ? "output" : "input")
+                << " has no measurable loudness (silent, or shorter than 0.4 s); nothing was written\n";
+            return 2;
+        }
+
+        matchGainDb = before.integratedLufs - after.integratedLufs;
+        output.applyGain ((float) std::pow (10.0, matchGainDb / 20.0));
+
+        LoudnessMeter::measure (output, sampleRate, after);
+        const bool aiff = options.outputFile.hasFileExtension ("aif;aiff");
+        if (after.truePeakDbtp > 0.0 && (aiff || ! options.writeFloat))
+            err << "--match-loudness: the matched output peaks at " << juce::String (after.truePeakDbtp, 1)
+                << " dBTP and is clipped in a 24-bit file; --float keeps it whole\n";
+    }
 
     // The output appears only once it is complete; an existing file is replaced whole.
     juce::TemporaryFile temporary (options.outputFile);
@@ -464,8 +498,10 @@ int Renderer::run (const RenderOptions& options, std::ostream& out, std::ostream
     if (options.report)
     {
         auto* object = new juce::DynamicObject();
-        object->setProperty ("input", levelsToJson (input));
-        object->setProperty ("output", levelsToJson (output));
+        object->setProperty ("input", levelsToJson (input, sampleRate));
+        object->setProperty ("output", levelsToJson (output, sampleRate));
+        if (options.matchLoudness)
+            object->setProperty ("matchGainDb", std::round (matchGainDb * 100.0) / 100.0);
         object->setProperty ("latencySamples", processor.getLatencySamples());
         object->setProperty ("mode", processor.isHighQuality() ? "high quality" : "standard");
         object->setProperty ("sampleRate", sampleRate);

@@ -45,8 +45,10 @@ public:
     static juce::String escapeForLine (const juce::String& text);
     static juce::String unescapeLine (const juce::String& text);
 
-    /** Peak and RMS per channel in dBFS, as a JSON object. */
-    static juce::var levelsToJson (const juce::AudioBuffer<float>& buffer);
+    /** Peak and RMS per channel in dBFS, and the loudness figures of
+        LoudnessMeter (integratedLufs, loudnessRangeLu, truePeakDbtp), as a
+        JSON object; a figure that silence leaves undefined is null. */
+    static juce::var levelsToJson (const juce::AudioBuffer<float>& buffer, double sampleRate);
 
     /** The whole command: returns the process exit code (0 done, 1 I/O failure or no presets to list,
         2 bad arguments or unreadable input). */

@@ -56,6 +56,15 @@ void RavlokCompareSlots::switchSlot()
     switchTo (other (leaving));
 }
 
+void RavlokCompareSlots::startFromActiveSettings()
+{
+    for (auto& slot : slots)
+        slot.clear();
+
+    active = slotA;
+    ++revision;
+}
+
 void RavlokCompareSlots::copy (Slot from, Slot to)
 {
     if (from == to)

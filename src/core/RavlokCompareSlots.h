@@ -40,6 +40,9 @@ public:
     /** Copies one slot's values into the other; copying into the active slot sets the parameters. */
     void copy (Slot from, Slot to);
 
+    /** A restored state: it becomes slot A, and B is empty again. */
+    void startFromActiveSettings();
+
     /** Grows whenever the active slot changes, so the panel knows when to redraw. */
     int getRevision() const noexcept { return revision; }
 

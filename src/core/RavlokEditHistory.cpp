@@ -1,8 +1,11 @@
 #include "RavlokEditHistory.h"
 
+#include <algorithm>
+
 RavlokEditHistory::RavlokEditHistory (juce::AudioProcessor& processor) :
     parameters (processor.getParameters()),
-    gestureOpen ((size_t) parameters.size(), false)
+    gestureOpen ((size_t) parameters.size(), false),
+    touched ((size_t) parameters.size(), false)
 {
     for (auto* parameter : parameters)
         parameter->addListener (this);
@@ -54,9 +57,14 @@ void RavlokEditHistory::parameterGestureChanged (int parameterIndex, bool gestur
     gestureOpen[index] = gestureIsStarting;
 
     if (gestureIsStarting)
+    {
         open ({}, parameterIndex);
+        touched[index] = true;
+    }
     else
+    {
         close();
+    }
 }
 
 void RavlokEditHistory::endOpenGestures()
@@ -71,15 +79,32 @@ void RavlokEditHistory::endOpenGestures()
     }
 }
 
+void RavlokEditHistory::forgetEverything()
+{
+    std::fill (gestureOpen.begin(), gestureOpen.end(), false);
+    std::fill (touched.begin(), touched.end(), false);
+    openCount = 0;
+    openReplay = nullptr;
+    recordEverything = false;
+    clear();
+}
+
 void RavlokEditHistory::open (const juce::String& actionName, int gestureIndex)
 {
+    const bool isAction = gestureIndex < 0;
+
     if (openCount++ > 0)
+    {
+        recordEverything = recordEverything || isAction;
         return;
+    }
 
     valuesBefore = currentValues();
     openName = actionName;
     openingIndex = gestureIndex;
     openReplay = nullptr;
+    recordEverything = isAction;
+    std::fill (touched.begin(), touched.end(), false);
 }
 
 void RavlokEditHistory::close()
@@ -92,8 +117,10 @@ void RavlokEditHistory::close()
     step.replay = std::move (openReplay);
     openReplay = nullptr;
 
+    // A gesture step keeps what the user's gestures moved; anything else that
+    // changed meanwhile (automation, MIDI) is not the user's to undo.
     for (size_t i = 0; i < valuesAfter.size(); ++i)
-        if (valuesBefore[i] != valuesAfter[i])
+        if (valuesBefore[i] != valuesAfter[i] && (recordEverything || touched[i]))
             step.changes.push_back ({ (int) i, valuesBefore[i], valuesAfter[i] });
 
     if (step.changes.empty() && step.replay == nullptr)

@@ -8,11 +8,14 @@
 /** The undo history of one plug-in instance: what the user changed in the
     editor, step by step.
 
-    A step is everything that changes between the start of the first change
-    gesture and the end of the last one: a knob drag, a click, a text entry.
-    Gestures come from the editor only (hosts and MIDI set values without
-    them), so automation and MIDI never make a step. Larger edits (a preset
-    load, an A/B switch) are recorded as one step with an Action.
+    A step runs from the start of the first change gesture to the end of the
+    last one: a knob drag, a click, a text entry. It holds only the parameters
+    whose gesture was open meanwhile, so automation that moves another
+    parameter during a drag is not written back by its undo. Gestures come
+    from the editor only (hosts and MIDI set values without them), so
+    automation and MIDI never make a step. Larger edits (a preset load, an
+    A/B switch) are recorded as one step with an Action, which holds every
+    parameter that changed.
 
     Undo and redo set the recorded values through the parameters, each one
     inside a gesture of its own, so hosts record them like any edit.
@@ -67,6 +70,10 @@ public:
     /** Closes every gesture still open, as if each had ended (an editor closed mid-drag). */
     void endOpenGestures();
 
+    /** After a restored state: gestures still open are closed without a step
+        (their undo would revert the restore), and the history is cleared. */
+    void forgetEverything();
+
     /** Grows whenever the history changes, so a menu knows when to update. */
     int getRevision() const noexcept { return revision; }
 
@@ -109,6 +116,8 @@ private:
     std::vector<float> valuesBefore;
     juce::String openName;
     int openingIndex = -1;
+    bool recordEverything = false; // an Action is part of the step
+    std::vector<bool> touched; // parameters whose gesture opened during the step
     std::function<void (bool)> openReplay;
 
     int revision = 0;

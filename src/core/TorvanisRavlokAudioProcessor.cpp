@@ -40,7 +40,78 @@ bool TorvanisRavlokAudioProcessor::loadPresetFile (const juce::String& path, boo
 void TorvanisRavlokAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     QLXAudioProcessorBase::setStateInformation (data, sizeInBytes);
-    editHistory->clear();
+
+    // A refused state changed nothing, so the user's edits stay undoable.
+    if (lastStateRefusal.isNotEmpty())
+        return;
+
+    // The history and the slots belong to the message thread; a host that
+    // restores on another thread leaves the forgetting to the timer.
+    const auto onMessageThread = juce::Thread::getCurrentThreadId() == messageThread.load();
+
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr && ! onMessageThread)
+    {
+        restoredElsewhere.store (true, std::memory_order_release);
+        return;
+    }
+
+    restoredElsewhere.store (false, std::memory_order_relaxed);
+    editHistory->forgetEverything();
+    compareSlots->startFromActiveSettings();
+}
+
+void TorvanisRavlokAudioProcessor::forgetEditsOfAnEarlierState()
+{
+    if (restoredElsewhere.exchange (false, std::memory_order_acquire))
+    {
+        editHistory->forgetEverything();
+        compareSlots->startFromActiveSettings();
+    }
+}
+
+juce::String TorvanisRavlokAudioProcessor::whyOutputLevelCannotBeMatched() const
+{
+    // Quieter than this, BS.1770's absolute gate calls it silence.
+    constexpr float silentLufs = -70.0f;
+
+    // After a match the measurement starts again with the next block.
+    if (loudnessRestartRequested.load (std::memory_order_acquire) || inputLoudness.getMeasuredSeconds() < 2.95f
+        || outputLoudness.getMeasuredSeconds() < 2.95f)
+        return "Match output level needs the last three seconds of audio: play the track first";
+
+    if (! (getInputLoudnessLufs() > silentLufs))
+        return "Match output level: the input has been silent for the last three seconds";
+
+    if (! (getOutputLoudnessLufs() > silentLufs))
+        return "Match output level: the output has been silent for the last three seconds";
+
+    return {};
+}
+
+bool TorvanisRavlokAudioProcessor::matchOutputLevel()
+{
+    auto* output = parameters.getParameter (ParameterIds::paramOut);
+
+    if (output == nullptr || whyOutputLevelCannotBeMatched().isNotEmpty())
+        return false;
+
+    // Output is the chain's last gain, after Clip and Mix: a change of it
+    // moves the output's loudness by exactly its own amount.
+    const auto& range = output->getNormalisableRange();
+    const auto currentDb = output->convertFrom0to1 (output->getValue());
+    const auto neededDb = currentDb + (getInputLoudnessLufs() - getOutputLoudnessLufs());
+    const auto targetDb = juce::jlimit (range.start, range.end, range.snapToLegalValue (std::round (neededDb)));
+
+    if (targetDb == currentDb)
+        return false;
+
+    {
+        RavlokEditHistory::Action action (*editHistory, "match output level");
+        RavlokEditHistory::setValueAsGesture (*output, output->convertTo0to1 (targetDb));
+    }
+
+    loudnessRestartRequested.store (true, std::memory_order_release);
+    return true;
 }
 
 void TorvanisRavlokAudioProcessor::setHighQuality (bool shouldUseHighQuality)
@@ -114,6 +185,9 @@ void TorvanisRavlokAudioProcessor::prepareToPlay (double sampleRate, int samples
     // Pages of every buffer are touched here, not in the first block.
     work.clear();
 
+    inputLoudness.prepare (sampleRate);
+    outputLoudness.prepare (sampleRate);
+
     // The host reads the latency when prepare returns; a plug-in's message
     // thread may not be the host's thread, so this reports at once.
     reportLatencyNow();
@@ -123,6 +197,8 @@ void TorvanisRavlokAudioProcessor::reset()
 {
     chain.reset();
     bypassDelay.reset();
+    inputLoudness.reset();
+    outputLoudness.reset();
 }
 
 void TorvanisRavlokAudioProcessor::passThroughUnprepared (juce::AudioBuffer<float>& buffer)
@@ -159,6 +235,12 @@ void TorvanisRavlokAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
         return;
     }
 
+    if (loudnessRestartRequested.exchange (false, std::memory_order_acquire))
+    {
+        inputLoudness.reset();
+        outputLoudness.reset();
+    }
+
     for (int start = 0; start < numSamples; start += chunkSize)
         processChunk (buffer, start, juce::jmin (chunkSize, numSamples - start), numIn, numOut);
 
@@ -189,6 +271,11 @@ void TorvanisRavlokAudioProcessor::processChunk (juce::AudioBuffer<float>& buffe
 
     bypassDelay.push (channels, 2, numSamples);
 
+    // Input and output are measured on the output's channels, so a mono
+    // input played on two outputs is not 3 dB quieter than itself.
+    const auto measuredChannels = juce::jmin (numOut, 2);
+    inputLoudness.process (channels, measuredChannels, numSamples);
+
     if (chain.isActive())
     {
         chain.process (const_cast<const float**> (channels), channels, numSamples, numOut, numOut);
@@ -200,6 +287,8 @@ void TorvanisRavlokAudioProcessor::processChunk (juce::AudioBuffer<float>& buffe
             work.clear();
         }
     }
+
+    outputLoudness.process (channels, measuredChannels, numSamples);
 
     inputPeak.store (chain.getInputPeak(), std::memory_order_relaxed);
     outputPeak.store (chain.getOutputPeak(), std::memory_order_relaxed);
@@ -322,6 +411,7 @@ void TorvanisRavlokAudioProcessor::timerCallback()
 {
     messageThread.store (juce::Thread::getCurrentThreadId());
     reportPendingLatency();
+    forgetEditsOfAnEarlierState();
 }
 
 void TorvanisRavlokAudioProcessor::reportPendingLatency()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../dsp/framework/QLXSampleDelay.h"
+#include "../dsp/framework/QLXShortTermLoudness.h"
 #include "../dsp/modules/RavlokProcessor.h"
 #include "QLXAudioProcessorBase.h"
 #include "RavlokCompareSlots.h"
@@ -73,6 +74,21 @@ public:
     RavlokEditHistory& getEditHistory() noexcept { return *editHistory; }
     RavlokCompareSlots& getCompareSlots() noexcept { return *compareSlots; }
 
+    /** The short-term loudness (last three seconds, K-weighted) of what the
+        instance received and of what it played, measured on the audio thread. */
+    float getInputLoudnessLufs() const noexcept { return inputLoudness.getLoudnessLufs(); }
+    float getOutputLoudnessLufs() const noexcept { return outputLoudness.getLoudnessLufs(); }
+
+    /** Empty when matchOutputLevel() can act, else why not, as the help line says it. */
+    juce::String whyOutputLevelCannotBeMatched() const;
+
+    /** Message thread: sets Output so that the output is as loud as the input
+        over the last three seconds, to the Output's whole-dB step and within
+        its range, as one undoable step. The measurement then starts again, so
+        a second match waits for audio played at the new level. Returns false,
+        changing nothing, when there is a reason not to or Output is already there. */
+    bool matchOutputLevel();
+
     /** Reports the chain's delay at the current settings when it changed. On
         the audio thread the new figure is only stored; a message-thread timer
         hands it to the host. */
@@ -86,6 +102,11 @@ public:
     /** Message thread: reports a latency stored by another thread, if any. A
         timer calls it; tests may call it directly. */
     void reportPendingLatency();
+
+    /** Message thread: after a state restored on another thread, forgets the
+        history and the A/B slots as a restore on this thread does at once. A
+        timer calls it; tests may call it directly. */
+    void forgetEditsOfAnEarlierState();
 
     float getMagnitudePercent() const noexcept { return magnitudePercent.load (std::memory_order_relaxed); }
     RavlokProcessor& getChain() noexcept { return chain; }
@@ -110,6 +131,9 @@ private:
     juce::AudioBuffer<float> work;
     juce::QLXSampleDelay bypassDelay;
     std::atomic<int> pendingLatency { -1 }, reportedLatency { 0 };
+    std::atomic<bool> restoredElsewhere { false };
+    juce::QLXShortTermLoudness inputLoudness, outputLoudness;
+    std::atomic<bool> loudnessRestartRequested { false };
 
     // JUCE's own check for the message thread takes a lock; the audio thread
     // compares against this copy instead, refreshed by the timer.

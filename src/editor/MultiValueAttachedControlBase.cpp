@@ -8,36 +8,42 @@ MultiValueAttachedControlBase::MultiValueAttachedControlBase (AudioProcessorValu
     state (s),
     minParameterID (minID), maxParameterID (maxID)
 {
-    state.addParameterListener (minParameterID, this);
-    state.addParameterListener (maxParameterID, this);
-
     if (auto* value = state.getRawParameterValue (minParameterID))
         lastMinValue = value->load();
     if (auto* value = state.getRawParameterValue (maxParameterID))
         lastMaxValue = value->load();
+
+    minAttachment = follow (minParameterID, lastMinValue);
+    maxAttachment = follow (maxParameterID, lastMaxValue);
 }
 
 MultiValueAttachedControlBase::~MultiValueAttachedControlBase()
 {
     endGesture (minParameterID);
     endGesture (maxParameterID);
-    state.removeParameterListener (minParameterID, this);
-    state.removeParameterListener (maxParameterID, this);
-    cancelPendingUpdate();
 }
 
-void MultiValueAttachedControlBase::parameterChanged (const String& parameterID, float newValue)
+std::unique_ptr<RavlokParameterAttachment> MultiValueAttachedControlBase::follow (const String& parameterID,
+                                                                                  float& lastValue)
 {
-    {
-        const ScopedLock sl (lock);
-        if (parameterID == minParameterID)
-            lastMinValue = newValue;
-        else if (parameterID == maxParameterID)
-            lastMaxValue = newValue;
-    }
+    auto* parameter = state.getParameter (parameterID);
+    if (parameter == nullptr)
+        return nullptr;
 
-    if (! updating)
-        triggerAsyncUpdate();
+    return std::make_unique<RavlokParameterAttachment> (*parameter, [this, &lastValue] (float newValue)
+                                                        {
+        lastValue = newValue;
+
+        // The control's own edits come back here while it is sending them.
+        if (! updating)
+            showValues(); });
+}
+
+void MultiValueAttachedControlBase::poll()
+{
+    for (auto* attachment : { minAttachment.get(), maxAttachment.get() })
+        if (attachment != nullptr)
+            attachment->poll();
 }
 
 bool* MultiValueAttachedControlBase::gestureFlag (const String& parameterID)

@@ -11,7 +11,16 @@ PopupMenu& QLXParametrizable::buildParameterMenu()
     parameterMenu.addSeparator();
     if (midiLearnAllowed)
         parameterMenu.addItem (midiLearnItemId, "MIDI learn...");
+    if (extraItemAction != nullptr)
+        parameterMenu.addItem (extraItemId, extraItemText, extraItemEnabled == nullptr || extraItemEnabled());
     return parameterMenu;
+}
+
+void QLXParametrizable::setExtraMenuItem (const String& text, std::function<bool()> isEnabled, std::function<void()> action)
+{
+    extraItemText = text;
+    extraItemEnabled = std::move (isEnabled);
+    extraItemAction = std::move (action);
 }
 
 void QLXParametrizable::showParameterMenu (Component& control)
@@ -28,6 +37,12 @@ void QLXParametrizable::showParameterMenu (Component& control)
 
 void QLXParametrizable::handleParameterMenuResult (int result)
 {
+    if (result == extraItemId && extraItemAction != nullptr)
+    {
+        extraItemAction();
+        return;
+    }
+
     if (result != midiLearnItemId || midiLearnCallback == nullptr)
         return;
 

@@ -17,6 +17,7 @@ public:
     using MidiLearnCallback = std::function<void (const QLXMidiMapping&)>;
 
     static constexpr int midiLearnItemId = 100;
+    static constexpr int extraItemId = 101;
 
     virtual ~QLXParametrizable() = default;
 
@@ -27,7 +28,12 @@ public:
     bool isMidiLearnAllowed() const noexcept { return midiLearnAllowed; }
     void setMidiLearnCallback (MidiLearnCallback callback) { midiLearnCallback = std::move (callback); }
 
-    /** Rebuilds the menu: the parameter's name, a separator and, when allowed, "MIDI learn...". */
+    /** One more command in the menu, below "MIDI learn...": enabled while
+        isEnabled says so. */
+    void setExtraMenuItem (const String& text, std::function<bool()> isEnabled, std::function<void()> action);
+
+    /** Rebuilds the menu: the parameter's name, a separator, when allowed
+        "MIDI learn...", and the extra item if there is one. */
     PopupMenu& buildParameterMenu();
 
     /** Shows the menu at the mouse; the choice is handled while the control still exists. */
@@ -41,6 +47,9 @@ private:
     PopupMenu parameterMenu;
     bool midiLearnAllowed = false;
     MidiLearnCallback midiLearnCallback;
+    String extraItemText;
+    std::function<bool()> extraItemEnabled;
+    std::function<void()> extraItemAction;
 };
 
 } // namespace juce

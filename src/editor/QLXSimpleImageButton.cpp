@@ -10,7 +10,7 @@ QLXSimpleImageButton::ButtonAttachment::ButtonAttachment (AudioProcessorValueTre
     if (parameter == nullptr)
         return;
 
-    attachment = std::make_unique<AudioProcessorValueTreeState::ButtonAttachment> (state, parameterID, button);
+    attachment = std::make_unique<RavlokButtonAttachment> (*parameter, button);
     button.setParameter (parameter);
 }
 

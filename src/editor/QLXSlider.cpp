@@ -55,7 +55,7 @@ QLXSlider::SliderAttachment::SliderAttachment (AudioProcessorValueTreeState& sta
     if (parameter == nullptr)
         return;
 
-    attachment = std::make_unique<AudioProcessorValueTreeState::SliderAttachment> (state, parameterID, slider);
+    attachment = std::make_unique<RavlokSliderAttachment> (*parameter, slider);
     slider.setParameter (parameter);
 }
 

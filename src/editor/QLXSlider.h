@@ -2,6 +2,7 @@
 
 #include "ContextualHelpManager.h"
 #include "QLXParametrizable.h"
+#include "RavlokControlAttachments.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -45,8 +46,15 @@ public:
     public:
         SliderAttachment (AudioProcessorValueTreeState&, const String& parameterID, QLXSlider&);
 
+        /** Shows a value that changed on another thread (the editor's tick calls it). */
+        void poll()
+        {
+            if (attachment != nullptr)
+                attachment->poll();
+        }
+
     private:
-        std::unique_ptr<AudioProcessorValueTreeState::SliderAttachment> attachment;
+        std::unique_ptr<RavlokSliderAttachment> attachment;
     };
 
     QLXSlider();

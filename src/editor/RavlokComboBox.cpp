@@ -39,7 +39,7 @@ void RavlokComboBox::attachToParameter (const String& parameterID)
         return;
 
     comboBox.addItemList (parameter->getAllValueStrings(), 1);
-    attachment = std::make_unique<AudioProcessorValueTreeState::ComboBoxAttachment> (state, parameterID, comboBox);
+    attachment = std::make_unique<RavlokComboBoxAttachment> (*parameter, comboBox);
     updateLabel();
 }
 

@@ -2,6 +2,7 @@
 
 #include "QLXComponentBase.h"
 #include "QLXLabel.h"
+#include "RavlokControlAttachments.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -20,6 +21,13 @@ public:
     juce::QLXLabel& getLabel() noexcept { return label; }
     juce::RangedAudioParameter* getParameter() const noexcept { return parameter; }
 
+    /** Shows a choice made on another thread (the editor's tick calls it). */
+    void poll()
+    {
+        if (attachment != nullptr)
+            attachment->poll();
+    }
+
     void resized() override;
 
 private:
@@ -37,7 +45,7 @@ private:
 
     FrameOnlyComboBox comboBox;
     juce::RangedAudioParameter* parameter = nullptr;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> attachment;
+    std::unique_ptr<RavlokComboBoxAttachment> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RavlokComboBox)
 };

@@ -64,6 +64,12 @@ juce::String RavlokHelpTexts::forCompareToggle()
     return "Switches between two settings, A and B, to compare them";
 }
 
+juce::String RavlokHelpTexts::forMatchOutputLevel()
+{
+    return "Match output level: sets Output so that the output is as loud as the input over the last three seconds, "
+           "to compare settings at equal loudness; undo takes it back";
+}
+
 juce::String RavlokHelpTexts::forHighQuality()
 {
     return "High quality: runs Heat and Clip at a higher rate with steeper filters, so saturation and clipping add no "

@@ -15,6 +15,7 @@ public:
 
     /** The text of the settings menu's "High quality" item. */
     static juce::String forHighQuality();
+    static juce::String forMatchOutputLevel();
 
     /** Every parameter ID that has a text, with its text. */
     static const juce::StringPairArray& all();

@@ -131,9 +131,9 @@ const Rectangle<float> logoButtonBounds { 155, 40, 89, 51 };
 const Rectangle<float> compareToggleBounds { 1466, 42, 124, 50 };
 const Rectangle<float> helpLabelBounds { 0, 1478, 2234, 40 };
 
-const StringArray listenedParameters { id::paramPunch, id::paramBoost, id::paramBody, id::paramHeat,
+const StringArray followedParameters { id::paramPunch, id::paramBoost, id::paramBody, id::paramHeat,
                                        id::paramSizzle, id::paramWidth, id::paramClip, id::paramMagnitude,
-                                       id::paramHeatMode, id::paramWidthUseHighPass };
+                                       id::paramWidthUseHighPass };
 
 const String* const eqGainIDs[] = { &id::paramEQLowShelfGain, &id::paramEQLowMidPeakGain, &id::paramEQHighShelfGain };
 const String* const eqFrequencyIDs[] = { &id::paramEQLowShelfFreq, &id::paramEQLowMidPeakFreq, &id::paramEQHighShelfFreq };
@@ -195,8 +195,10 @@ TorvanisRavlokAudioProcessorEditor::TorvanisRavlokAudioProcessorEditor (Torvanis
     addSizeEntry (3, "Large", 0.5f);
     addProcessingOptionsToMenu();
 
-    for (const auto& parameterID : listenedParameters)
-        tree.addParameterListener (parameterID, this);
+    for (const auto& parameterID : followedParameters)
+        if (auto* parameter = tree.getParameter (parameterID))
+            panelFollowers.push_back (std::make_unique<RavlokParameterAttachment> (*parameter, [this] (float)
+                                                                                   { showParameterDependentParts(); }));
 
     for (auto* look : { &bigKnobLook, &smallKnobLook, &smallBipolarKnobLook, &inOutKnobLook, &linearSliderLook,
                         static_cast<QLXLookAndFeel*> (&tiltLook) })
@@ -213,6 +215,11 @@ TorvanisRavlokAudioProcessorEditor::TorvanisRavlokAudioProcessorEditor (Torvanis
     }
 
     createAttachments();
+    getSlider (id::paramOut).setExtraMenuItem (
+        "Match output level", [this]
+        { return processor.whyOutputLevelCannotBeMatched().isEmpty(); },
+        [this]
+        { matchOutputLevel(); });
     describeControls();
     attachOpenGLWhereAvailable();
     readSettings();
@@ -232,10 +239,8 @@ TorvanisRavlokAudioProcessorEditor::TorvanisRavlokAudioProcessorEditor (Torvanis
 
 TorvanisRavlokAudioProcessorEditor::~TorvanisRavlokAudioProcessorEditor()
 {
-    for (const auto& parameterID : listenedParameters)
-        tree.removeParameterListener (parameterID, this);
-    cancelPendingUpdate();
     stopTimer();
+    panelFollowers.clear();
 
     if (openGLContext != nullptr)
         openGLContext->detach();
@@ -570,8 +575,10 @@ void TorvanisRavlokAudioProcessorEditor::resized()
 
 float TorvanisRavlokAudioProcessorEditor::parameterValue (const String& parameterID) const
 {
-    if (auto* value = tree.getRawParameterValue (parameterID))
-        return value->load();
+    // From the parameter itself: while it tells its listeners of a change,
+    // the tree's copy of the value may not have been updated yet.
+    if (auto* parameter = tree.getParameter (parameterID))
+        return parameter->convertFrom0to1 (parameter->getValue());
     return 0.0f;
 }
 
@@ -613,29 +620,26 @@ void TorvanisRavlokAudioProcessorEditor::showEqFrequencyKnobs (bool showFrequenc
         getSlider (*frequencyID).setVisible (showFrequencies);
 }
 
-void TorvanisRavlokAudioProcessorEditor::parameterChanged (const String& parameterID, float)
+void TorvanisRavlokAudioProcessorEditor::showParameterDependentParts()
 {
-    if (parameterID == id::paramHeatMode)
-        return;
-
-    // Automation calls in on the audio thread; the panel follows on the message thread.
-    if (MessageManager::getInstanceWithoutCreating() != nullptr
-        && MessageManager::getInstanceWithoutCreating()->isThisTheMessageThread())
-    {
-        cancelPendingUpdate();
-        handleAsyncUpdate();
-    }
-    else
-    {
-        triggerAsyncUpdate();
-    }
-}
-
-void TorvanisRavlokAudioProcessorEditor::handleAsyncUpdate()
-{
-    // The values are read from the tree, so a burst of changes costs one update.
     updateArcs (parameterValue (id::paramMagnitude));
     updateWidthFrequencyVisibility();
+}
+
+void TorvanisRavlokAudioProcessorEditor::followParameters()
+{
+    // Automation changes the parameters on the audio thread, where the editor
+    // runs nothing: each control compares its value with what it shows.
+    for (auto& attachment : sliderAttachments)
+        attachment->poll();
+    for (auto& attachment : buttonAttachments)
+        attachment->poll();
+    if (filterAttachment != nullptr)
+        filterAttachment->poll();
+    for (auto& selector : modeSelectors)
+        selector.poll();
+    for (auto& follower : panelFollowers)
+        follower->poll();
 }
 
 void TorvanisRavlokAudioProcessorEditor::modifierKeysChanged (const ModifierKeys& modifiers)
@@ -687,18 +691,38 @@ void TorvanisRavlokAudioProcessorEditor::addProcessingOptionsToMenu()
     menu.addSectionHeader ("Processing");
     highQualityItemId = addSettingsMenuAction (menu, "High quality", [this]
                                                { toggleHighQuality(); });
+    matchLevelItemId = addSettingsMenuAction (menu, "Match output level", [this]
+                                              { matchOutputLevel(); });
 
-    // Its own component, so that the help line explains it while the mouse is over it.
+    // Components of their own, so that the help line explains them while the mouse is over them.
     for (PopupMenu::MenuItemIterator it (menu); it.next();)
     {
-        if (auto& item = it.getItem(); item.itemID == highQualityItemId)
+        auto& item = it.getItem();
+
+        if (item.itemID != highQualityItemId && item.itemID != matchLevelItemId)
+            continue;
+
+        auto* component = new RavlokMenuItemComponent (item.text, [this]
+                                                       { return sizeSelector.getHeight(); });
+        item.customComponent = component;
+
+        if (item.itemID == highQualityItemId)
         {
-            auto* component = new RavlokMenuItemComponent (item.text, [this]
-                                                           { return sizeSelector.getHeight(); });
-            item.customComponent = component;
             helpLine.attach (*component, RavlokHelpTexts::forHighQuality());
         }
+        else
+        {
+            // The text follows whether a match is possible (updateEditOptions).
+            matchLevelComponent = component;
+            helpLine.attach (*component, RavlokHelpTexts::forMatchOutputLevel());
+        }
     }
+}
+
+void TorvanisRavlokAudioProcessorEditor::matchOutputLevel()
+{
+    processor.matchOutputLevel();
+    updateEditOptions();
 }
 
 void TorvanisRavlokAudioProcessorEditor::toggleHighQuality()
@@ -711,6 +735,16 @@ void TorvanisRavlokAudioProcessorEditor::updateEditOptions()
 {
     // A state from the host may switch the mode while the window is open.
     sizeSelector.setItemTicked (highQualityItemId, processor.isHighQuality());
+
+    // Disabled, the item says on the help line what it waits for.
+    const auto whyNoMatch = processor.whyOutputLevelCannotBeMatched();
+    if (whyNoMatch != shownMatchLevelReason)
+    {
+        shownMatchLevelReason = whyNoMatch;
+        sizeSelector.setItemEnabled (matchLevelItemId, whyNoMatch.isEmpty());
+        if (matchLevelComponent != nullptr)
+            helpLine.attach (*matchLevelComponent, whyNoMatch.isEmpty() ? RavlokHelpTexts::forMatchOutputLevel() : whyNoMatch);
+    }
 
     const auto& history = processor.getEditHistory();
     const auto& slots = processor.getCompareSlots();
@@ -799,6 +833,7 @@ void TorvanisRavlokAudioProcessorEditor::recreateHelpPopupMenu()
 void TorvanisRavlokAudioProcessorEditor::editorTimerTick()
 {
     QLXAudioProcessorEditorBase::editorTimerTick();
+    followParameters();
 
     // Shift may change while a control that keeps the key events to itself has
     // the mouse, so the tick also watches the key.

@@ -10,6 +10,8 @@
 #include "RavlokComboBox.h"
 #include "RavlokCompareToggle.h"
 #include "RavlokHelpLine.h"
+#include "RavlokMenuItemComponent.h"
+#include "RavlokParameterAttachment.h"
 #include "TiltLookAndFeel.h"
 #include "TorvanisRavlokDefaultLookAndFeel.h"
 #include "TwoValueSliderAttachment.h"
@@ -26,9 +28,7 @@ class TorvanisRavlokAudioProcessor;
 /** The product's window: every control of the panel bound to its parameter,
     value arcs that show each module's amount after Magnitude, meters, and the
     lava animation with its glow. */
-class TorvanisRavlokAudioProcessorEditor : public juce::QLXAudioProcessorEditorBase,
-                                           public juce::AudioProcessorValueTreeState::Listener,
-                                           private juce::AsyncUpdater
+class TorvanisRavlokAudioProcessorEditor : public juce::QLXAudioProcessorEditorBase
 {
 public:
     explicit TorvanisRavlokAudioProcessorEditor (TorvanisRavlokAudioProcessor&);
@@ -40,7 +40,10 @@ public:
 
     /** Undo and redo: Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y (Cmd on macOS). */
     bool keyPressed (const juce::KeyPress&) override;
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** Brings every control, arc and switch-dependent part of the panel to the
+        parameters' values: what the tick does for changes made on other threads. */
+    void followParameters();
 
     void setAnimationEnabled (bool shouldAnimate);
     bool isAnimationEnabled() const noexcept { return animationEnabled; }
@@ -105,8 +108,6 @@ public:
     static constexpr const char* makerWebPage = "https://torvanis.com";
 
 private:
-    struct SliderSpec;
-
     void initializeComponents();
     void createAttachments();
     void readSettings();
@@ -117,11 +118,12 @@ private:
     void updateArcs (float magnitudePercent);
     void updateWidthFrequencyVisibility();
     void showEqFrequencyKnobs (bool showFrequencies);
-    void handleAsyncUpdate() override;
+    void showParameterDependentParts();
     void settingsButtonClicked();
     void addEditOptionsToMenu();
     void addProcessingOptionsToMenu();
     void toggleHighQuality();
+    void matchOutputLevel();
     void updateEditOptions();
     void editHistoryCommand (bool redo);
     void switchCompareSlot();
@@ -164,6 +166,9 @@ private:
     std::vector<std::unique_ptr<juce::QLXSimpleImageButton::ButtonAttachment>> buttonAttachments;
     std::unique_ptr<juce::TwoValueSliderAttachment> filterAttachment;
 
+    // The arcs and the Width frequency's visibility follow these.
+    std::vector<std::unique_ptr<RavlokParameterAttachment>> panelFollowers;
+
     float phase = 0.0f, levelFollower = 0.0f, glowFollower = 0.0f;
     int glowStep = 255;
     bool animationEnabled = false;
@@ -172,7 +177,9 @@ private:
 
     // Settings menu items that follow the edit history, the A/B slots and the mode.
     int undoItemId = 0, redoItemId = 0, switchItemId = 0, copyAToBItemId = 0, copyBToAItemId = 0;
-    int highQualityItemId = 0;
+    int highQualityItemId = 0, matchLevelItemId = 0;
+    juce::Component* matchLevelComponent = nullptr; // owned by its menu item
+    juce::String shownMatchLevelReason { "-" };
     int shownHistoryRevision = -1, shownCompareRevision = -1;
 
     std::unique_ptr<juce::OpenGLContext> openGLContext;

@@ -35,18 +35,11 @@ TwoValueSliderAttachment::~TwoValueSliderAttachment()
     slider.removeListener (this);
 }
 
-void TwoValueSliderAttachment::handleAsyncUpdate()
+void TwoValueSliderAttachment::showValues()
 {
-    float minValue, maxValue;
-    {
-        const ScopedLock sl (lock);
-        minValue = lastMinValue;
-        maxValue = lastMaxValue;
-    }
-
     const ScopedValueSetter<bool> svs (updating, true);
-    slider.setMinValue (minValue, sendNotificationSync, true);
-    slider.setMaxValue (maxValue, sendNotificationSync, true);
+    slider.setMinValue (lastMinValue, sendNotificationSync, true);
+    slider.setMaxValue (lastMaxValue, sendNotificationSync, true);
 }
 
 void TwoValueSliderAttachment::sliderValueChanged (Slider*)

@@ -17,7 +17,7 @@ public:
     ~TwoValueSliderAttachment() override;
 
 private:
-    void handleAsyncUpdate() override;
+    void showValues() override;
     void sliderValueChanged (Slider*) override;
     void sliderDragStarted (Slider*) override;
     void sliderDragEnded (Slider*) override;

@@ -229,3 +229,42 @@ TEST (SafeXml, ParseFileRefusesFoldersAndMissingFiles)
     EXPECT_EQ (QLXSafeXml::absoluteFile ("relative/path.xml"), juce::File());
     EXPECT_EQ (QLXSafeXml::absoluteFile ("/abs/path.xml"), juce::File ("/abs/path.xml"));
 }
+
+TEST (SafeXml, RefusesEveryDoctypeAndTakesTextUpToExactlyTheSizeLimit)
+{
+    // A plain internal entity is harmless to expat, which would expand it:
+    // only the reader's own refusal of a DOCTYPE keeps it out.
+    const std::string doctype = "<!DOCTYPE r [<!ENTITY e \"x\">]><r a=\"&e;\"/>";
+    juce::String whyNot;
+    EXPECT_EQ (QLXSafeXml::parseUtf8 (doctype.data(), doctype.size(), &whyNot), nullptr);
+    EXPECT_TRUE (whyNot.contains ("DOCTYPE")) << whyNot;
+
+    // A comment pads the document to the exact number of bytes.
+    const auto ofSize = [] (size_t bytes)
+    {
+        const std::string open = "<r a=\"1\"><!--", close = "--></r>";
+        return open + std::string (bytes - open.size() - close.size(), 'x') + close;
+    };
+
+    const struct
+    {
+        size_t bytes;
+        bool parses;
+    } cases[] = {
+        { QLXSafeXml::maxTextBytes, true },
+        { QLXSafeXml::maxTextBytes + 1, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto text = ofSize (c.bytes);
+        ASSERT_EQ (text.size(), c.bytes);
+        const auto xml = QLXSafeXml::parseUtf8 (text.data(), text.size());
+        EXPECT_EQ (xml != nullptr, c.parses) << c.bytes;
+
+        if (xml != nullptr)
+        {
+            EXPECT_EQ (xml->getStringAttribute ("a"), "1");
+        }
+    }
+}

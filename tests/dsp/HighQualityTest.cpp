@@ -171,12 +171,6 @@ TEST (HighQuality, DryCopyGetsExactlyTheWetPathsDelayAndFiltering)
 
         for (int c = 0; c < 2; ++c)
             EXPECT_EQ (std::memcmp (wet.getReadPointer (c), dry.getReadPointer (c), sizeof (float) * (size_t) input.getNumSamples()), 0);
-
-        // And a dry copy aligned on its own gets the same.
-        Measure::prepare (*module, rate, 256);
-        auto alone = input;
-        Measure::alignDry (*module, alone, 256);
-        EXPECT_EQ (std::memcmp (alone.getReadPointer (0), dry.getReadPointer (0), sizeof (float) * (size_t) input.getNumSamples()), 0);
     }
 }
 

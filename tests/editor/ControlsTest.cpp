@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace juce
 {
 // JUCE's own message pump; the tests deliver the text editor's posted key messages with it.
@@ -289,13 +291,17 @@ TEST_F (SliderWithParameter, TwoValueAttachmentFollowsBothParameters)
     auto* hpf = tree.getParameter ("paramFilterHpf");
     auto* lpf = tree.getParameter ("paramFilterLpf");
 
+    // On the message thread the thumb follows at once.
     hpf->setValueNotifyingHost (hpf->convertTo0to1 (250.0f));
-    attachment.handleUpdateNowIfNeeded();
     EXPECT_NEAR (slider.getMinValue(), 250.0, 0.1);
     EXPECT_NEAR (slider.getMaxValue(), 20000.0, 0.1);
 
-    lpf->setValueNotifyingHost (lpf->convertTo0to1 (4000.0f));
-    attachment.handleUpdateNowIfNeeded();
+    // From another thread (automation) nothing moves until the editor's tick polls.
+    std::thread audio ([lpf]
+                       { lpf->setValueNotifyingHost (lpf->convertTo0to1 (4000.0f)); });
+    audio.join();
+    EXPECT_NEAR (slider.getMaxValue(), 20000.0, 0.1);
+    attachment.poll();
     EXPECT_NEAR (slider.getMinValue(), 250.0, 0.1);
     EXPECT_NEAR (slider.getMaxValue(), 4000.0, 0.1);
 

@@ -177,7 +177,7 @@ TEST_F (EditorFixture, SettingsMenuHoldsThePresetEditAndCompareSectionsAndTheSiz
     EXPECT_EQ (texts, juce::StringArray ({ "Load preset...", "Delete current preset...",
                                            "Import presets from folder...", "Open preset folder", "Undo", "Redo",
                                            "Switch to B", "Copy A to B", "Copy B to A", "Small", "Medium", "Large",
-                                           "High quality" }));
+                                           "High quality", "Match output level" }));
     EXPECT_EQ (sizeIds, juce::Array<int> ({ 1, 2, 3 }));
 }
 
@@ -364,8 +364,9 @@ TEST_F (EditorFixture, AutomationOnAnotherThreadReachesTheArcsOnTheMessageThread
                        { set (id::paramHeat, 70.0f); });
     audio.join();
 
+    // Nothing of the editor's ran on that thread: the arc follows on the tick.
     EXPECT_FLOAT_EQ (e.getArc (Editor::heatArc).getValue(), 0.0f);
-    deliverPostedMessages();
+    e.editorTimerTick();
     EXPECT_FLOAT_EQ (e.getArc (Editor::heatArc).getValue(), 0.7f);
 }
 

@@ -2,8 +2,12 @@
 #include "core/PluginFolders.h"
 #include "core/TorvanisRavlokAudioProcessor.h"
 #include "editor/TorvanisRavlokAudioProcessorEditor.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace juce
 {
@@ -288,4 +292,210 @@ TEST_F (UndoAndCompare, HistoryAndSlotsOutliveTheEditor)
     EXPECT_TRUE (editor->getCompareToggle().isBActive());
     EXPECT_NE (menuItem ("Undo A/B switch"), nullptr);
     EXPECT_EQ (history.getNumUndoSteps(), 2);
+}
+
+TEST_F (UndoAndCompare, AutomationDuringADragStaysOutOfItsStep)
+{
+    auto& heatSlider = editor->getSlider (id::paramHeat);
+    auto* punch = tree.getParameter (id::paramPunch);
+    const juce::Point<float> start (60, 60), end (60, 20);
+
+    heatSlider.mouseDown (mouseAt (heatSlider, start, leftButton, start));
+    heatSlider.mouseDrag (mouseAt (heatSlider, { 60, 40 }, leftButton, start, true));
+
+    // The host plays Punch's automation while the user holds Heat.
+    std::thread audio ([punch]
+                       { punch->setValueNotifyingHost (punch->convertTo0to1 (80.0f)); });
+    audio.join();
+
+    heatSlider.mouseDrag (mouseAt (heatSlider, end, leftButton, start, true));
+    heatSlider.mouseUp (mouseAt (heatSlider, end, leftButton, start, true));
+    const auto heat = value (id::paramHeat);
+    ASSERT_GT (heat, 0.0f);
+
+    ASSERT_EQ (history.getNumUndoSteps(), 1);
+    EXPECT_EQ (history.getUndoName(), "Heat");
+
+    // Undo writes back Heat alone: rewriting Punch inside a gesture would be
+    // recorded by a host in touch or latch mode as new automation.
+    struct GestureCounter : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int, bool) override { ++gestures; }
+        int gestures = 0;
+    } punchGestures;
+    punch->addListener (&punchGestures);
+
+    ASSERT_TRUE (history.undo());
+    EXPECT_EQ (value (id::paramHeat), 0.0f);
+    EXPECT_EQ (value (id::paramPunch), 80.0f);
+
+    ASSERT_TRUE (history.redo());
+    EXPECT_EQ (value (id::paramHeat), heat);
+    EXPECT_EQ (value (id::paramPunch), 80.0f);
+
+    punch->removeListener (&punchGestures);
+    EXPECT_EQ (punchGestures.gestures, 0);
+}
+
+TEST_F (UndoAndCompare, ARestoredStateForgetsTheEditsBeforeItAndIsSlotA)
+{
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    const auto restoredHeat = value (id::paramHeat), restoredPunch = value (id::paramPunch);
+    auto& heatSlider = editor->getSlider (id::paramHeat);
+    const juce::Point<float> start (60, 60), end (60, 20);
+
+    const struct
+    {
+        const char* what;
+        bool switchToB, dragOpen, onAnotherThread;
+    } cases[] = {
+        { "while B is active", true, false, false },
+        { "while a drag is open", false, true, false },
+        { "on another thread, while B is active and a drag is open", true, true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        drag (editor->getSlider (id::paramPunch), { start, end });
+        if (c.switchToB)
+            processor.getCompareSlots().switchSlot();
+        if (c.dragOpen)
+        {
+            heatSlider.mouseDown (mouseAt (heatSlider, start, leftButton, start));
+            heatSlider.mouseDrag (mouseAt (heatSlider, end, leftButton, start, true));
+        }
+        ASSERT_GT (history.getNumUndoSteps(), 0) << c.what;
+
+        if (c.onAnotherThread)
+        {
+            std::thread host ([&]
+                              { processor.setStateInformation (state.getData(), (int) state.getSize()); });
+            host.join();
+            processor.forgetEditsOfAnEarlierState(); // what the message thread's timer does
+        }
+        else
+        {
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+        }
+
+        if (c.dragOpen)
+            heatSlider.mouseUp (mouseAt (heatSlider, end, leftButton, start, true));
+
+        // The drag's end makes no step: its undo would revert the restore.
+        EXPECT_EQ (history.getNumUndoSteps(), 0) << c.what;
+        EXPECT_EQ (history.getNumRedoSteps(), 0) << c.what;
+        EXPECT_FALSE (history.undo()) << c.what;
+        EXPECT_EQ (processor.getCompareSlots().getActiveSlot(), RavlokCompareSlots::slotA) << c.what;
+        EXPECT_FALSE (processor.getCompareSlots().holdsSettings (RavlokCompareSlots::slotB)) << c.what;
+
+        editor->editorTimerTick();
+        EXPECT_FALSE (editor->getCompareToggle().isBActive()) << c.what;
+
+        // Whatever the drag set after the restore, the rest is the restored state.
+        EXPECT_EQ (value (id::paramPunch), restoredPunch) << c.what;
+        EXPECT_TRUE (c.dragOpen || value (id::paramHeat) == restoredHeat) << c.what;
+
+        TestSignals::setParameter (tree, id::paramHeat, restoredHeat);
+        history.clear();
+    }
+}
+
+TEST_F (UndoAndCompare, ARefusedStateKeepsTheHistory)
+{
+    drag (editor->getSlider (id::paramHeat), { { 60, 60 }, { 60, 20 } });
+    processor.getCompareSlots().switchSlot();
+    ASSERT_EQ (history.getNumUndoSteps(), 2);
+
+    const char garbage[] = "not a state of anything";
+    processor.setStateInformation (garbage, (int) sizeof (garbage));
+    ASSERT_NE (processor.getLastStateRefusal(), "");
+    processor.forgetEditsOfAnEarlierState();
+
+    EXPECT_EQ (history.getNumUndoSteps(), 2);
+    EXPECT_EQ (history.getUndoName(), "A/B switch");
+    EXPECT_EQ (processor.getCompareSlots().getActiveSlot(), RavlokCompareSlots::slotB);
+}
+
+TEST_F (UndoAndCompare, AStateRestoredOnAnotherThreadWhileTheEditorEdits)
+{
+    // Run under ThreadSanitizer in the test script: the host restores on a
+    // thread of its own while the user drags, undoes and switches slots.
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    std::atomic<bool> done { false };
+
+    std::thread host ([&]
+                      {
+        for (int i = 0; i < 40; ++i)
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+        done = true; });
+
+    const auto controls = { id::paramHeat, id::paramPunch, id::paramClip };
+    int round = 0;
+    while (! done || round < 10)
+    {
+        for (const auto& parameterID : controls)
+            drag (editor->getSlider (parameterID), { { 60, 60 }, { 60, (float) (20 + round % 30) } });
+        history.undo();
+        if (round % 3 == 0)
+            processor.getCompareSlots().switchSlot();
+        editor->editorTimerTick();
+        processor.forgetEditsOfAnEarlierState();
+        ++round;
+    }
+    host.join();
+
+    // The last restore is forgotten like any other once the timer has run.
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (history.getNumUndoSteps(), 0);
+    EXPECT_EQ (processor.getCompareSlots().getActiveSlot(), RavlokCompareSlots::slotA);
+}
+
+TEST_F (UndoAndCompare, MatchOutputLevelWaitsForAudioAndIsOneStep)
+{
+    processor.setPlayConfigDetails (2, 2, 48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+    TestSignals::switchAllModulesOff (tree);
+    TestSignals::setParameter (tree, id::paramIn, 4.0f);
+    history.clear();
+
+    auto helpTextOfItem = [this]
+    {
+        const auto* item = menuItem ("Match output level");
+        return item != nullptr && item->customComponent != nullptr
+                   ? editor->getHelpLine().getTextFor (*item->customComponent)
+                   : juce::String ("no item");
+    };
+    auto outputKnobOffersIt = [this]
+    {
+        auto& menu = editor->getSlider (id::paramOut).buildParameterMenu();
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().text == "Match output level")
+                return it.getItem().isEnabled;
+        ADD_FAILURE() << "the Output knob's menu has no Match output level";
+        return false;
+    };
+
+    // Before any audio: disabled, and the help line says what it waits for.
+    EXPECT_FALSE (isEnabled ("Match output level"));
+    EXPECT_TRUE (helpTextOfItem().contains ("three seconds")) << helpTextOfItem();
+    EXPECT_FALSE (outputKnobOffersIt());
+
+    auto audio = TestSignals::noise (2, 48000 * 4, 0.3f);
+    TestSignals::processInBlocks (processor, audio, 512);
+
+    EXPECT_TRUE (isEnabled ("Match output level"));
+    EXPECT_TRUE (helpTextOfItem().startsWith ("Match output level: sets Output")) << helpTextOfItem();
+    EXPECT_TRUE (outputKnobOffersIt());
+
+    choose ("Match output level");
+    EXPECT_EQ (value (id::paramOut), -4.0f);
+    EXPECT_EQ (editor->getSlider (id::paramOut).getValue(), -4.0);
+    EXPECT_NE (menuItem ("Undo match output level"), nullptr);
+    EXPECT_FALSE (isEnabled ("Match output level")); // until audio at the new level has played
+
+    choose ("Undo match output level");
+    EXPECT_EQ (value (id::paramOut), 0.0f);
 }

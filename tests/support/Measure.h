@@ -40,20 +40,26 @@ inline void prepare (juce::QLXProcessorBase& module, double sampleRate, int maxi
     module.prepare ({ sampleRate, (juce::uint32) maximumBlockSize, 2 });
 }
 
-/** Runs a buffer through the module's dry-copy alignment, in blocks. */
+/** Runs a buffer through the module's dry path, in blocks, as the chain
+    does: processAndAlignDry() with a copy for the wet, which is dropped. */
 inline void alignDry (juce::QLXProcessorBase& module, juce::AudioBuffer<float>& buffer, int blockSize)
 {
     const auto numChannels = buffer.getNumChannels();
+    auto wet = buffer;
 
     for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
     {
         const auto n = juce::jmin (blockSize, buffer.getNumSamples() - start);
-        float* channels[2] = {};
+        float* dryChannels[2] = {};
+        float* wetChannels[2] = {};
 
         for (int c = 0; c < numChannels; ++c)
-            channels[c] = buffer.getWritePointer (c, start);
+        {
+            dryChannels[c] = buffer.getWritePointer (c, start);
+            wetChannels[c] = wet.getWritePointer (c, start);
+        }
 
-        module.alignDry (const_cast<const float**> (channels), channels, n, numChannels, numChannels);
+        module.processAndAlignDry (const_cast<const float**> (wetChannels), wetChannels, dryChannels, n, numChannels);
     }
 }
 

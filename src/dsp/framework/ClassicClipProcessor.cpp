@@ -233,20 +233,4 @@ void ClassicClipProcessor::alignDryAtTheTopRate (juce::dsp::AudioBlock<float>& u
         halfStepsInPlace (upsampled.getChannelPointer (c), (int) upsampled.getNumSamples(), previousDry[c]);
 }
 
-void ClassicClipProcessor::alignDry (const float**, float** output, int numSamples, int, int numChannels)
-{
-    numChannels = juce::jmin (numChannels, juce::QLXOversampledStage::maximumChannels);
-
-    if (! isHighQuality())
-    {
-        oversampling.alignDry (output, numSamples, numChannels);
-        return;
-    }
-
-    highQualityOversampling.alignDry (output, numSamples, numChannels,
-                                      [this] (juce::dsp::AudioBlock<float>& upsampled)
-                                      { alignDryAtTheTopRate (upsampled); });
-    ceilingGuard.alignDry (output, numChannels, numSamples);
-}
-
 } // namespace QLX

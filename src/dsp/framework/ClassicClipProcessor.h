@@ -35,10 +35,10 @@ public:
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void reset() override;
-    void alignDry (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
 
-    /** process() and alignDry() sharing each pass up and down. */
+    /** process() on output, and on dry the oversamplers' delay and filtering
+        without the curve, sharing each pass up and down. */
     void processAndAlignDry (const float** input, float** output, float** dry, int numSamples, int numChannels) override;
 
     void setMode (int newMode) noexcept { mode.store (newMode, std::memory_order_relaxed); }

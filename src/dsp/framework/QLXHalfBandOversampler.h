@@ -24,7 +24,7 @@ public:
     static constexpr int maximumChannels = 2;
     static constexpr int maximumSections = 10;
 
-    /** The half-band filters' specification: transition widths relative to
+    /** The half-band filters' design: transition widths relative to
         the doubled rate and stopband levels, for the way up and the way down. */
     struct Design
     {

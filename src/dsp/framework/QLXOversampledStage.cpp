@@ -26,18 +26,4 @@ void QLXOversampledStage::reset() noexcept
     dry.reset();
 }
 
-void QLXOversampledStage::alignDry (float** channels, int numSamples, int numChannels) noexcept
-{
-    forEachChunk (channels, numSamples, numChannels, [this] (dsp::AudioBlock<float>& block)
-                  {
-        const auto n = (int) block.getNumSamples();
-        float* chunk[maximumChannels] = {};
-
-        for (size_t c = 0; c < block.getNumChannels(); ++c)
-            chunk[c] = block.getChannelPointer (c);
-
-        dry.up (chunk, (int) block.getNumChannels(), n);
-        dry.down (chunk, (int) block.getNumChannels(), n); });
-}
-
 } // namespace juce

@@ -55,9 +55,9 @@ public:
             wet.down (chunk, chunkChannels, n); });
     }
 
-    /** processWet() on wetChannels and alignDry() on dryChannels in one go:
-        the two paths share each pass up and down, side by side in one vector
-        register. Each gets exactly what the separate calls would give it. */
+    /** processWet() on wetChannels, and on dryChannels the same way up and
+        down without the work, in one go: the two paths share each pass up and
+        down, side by side in one vector register. */
     template <typename Work>
     void processWetAndAlignDry (float** wetChannels, float** dryChannels, int numSamples, int numChannels, Work&& work) noexcept
     {
@@ -86,9 +86,6 @@ public:
             QLXHalfBandOversampler::downTogether (wet, wetChunk, dry, dryChunk, numChannels, n);
         }
     }
-
-    /** Up and straight back down: the wet path's delay and filtering, no work. */
-    void alignDry (float** channels, int numSamples, int numChannels) noexcept;
 
 private:
     template <typename ChunkFunction>

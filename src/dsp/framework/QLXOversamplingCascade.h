@@ -51,14 +51,6 @@ public:
              wetWork, dryWork);
     }
 
-    /** The dry chain alone: up, dryWork at the top rate, and back down. */
-    template <typename DryWork>
-    void alignDry (float** channels, int numSamples, int numChannels, DryWork&& dryWork, int stages = -1) noexcept
-    {
-        run (dry, channels, dryTopChannels, nullptr, nullptr, numSamples, numChannels, stages, dryWork,
-             [] (dsp::AudioBlock<float>&) {});
-    }
-
 private:
     int usableStages (int stages) const noexcept { return stages < 0 ? numStages : jlimit (1, numStages, stages); }
 

@@ -23,12 +23,6 @@ void RavlokClipProcessor::processAndAlignDry (const float** input, float** outpu
         clipper.processAndAlignDry (input, output, dry, numSamples, numChannels);
 }
 
-void RavlokClipProcessor::alignDry (const float** input, float** output, int numSamples, int numInputChannels, int numChannels)
-{
-    if (clipper.isActive())
-        clipper.alignDry (input, output, numSamples, numInputChannels, numChannels);
-}
-
 void RavlokClipProcessor::setAmount (float percent) noexcept
 {
     const auto driveDb = percent * 12.0f / 100.0f;

@@ -15,7 +15,6 @@ public:
     void reset() override;
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
     void processAndAlignDry (const float** input, float** output, float** dry, int numSamples, int numChannels) override;
-    void alignDry (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
 
     /** Clip amount in percent with the Magnitude already applied (0..100):
         a drive of 0..+12 dB, reached along a 50 ms ramp. */

@@ -255,14 +255,3 @@ void RavlokHeatProcessor::processAndAlignDry (const float**, float** output, flo
 {
     run (output, dry, numSamples, numChannels);
 }
-
-void RavlokHeatProcessor::alignDry (const float**, float** output, int numSamples, int, int numChannels)
-{
-    if (isHighQuality())
-        highQualityOversampling.alignDry (
-            output, numSamples, numChannels, [] (juce::dsp::AudioBlock<float>&) {}, highQualityStagesFor (getMode()));
-    else
-        oversampling.alignDry (output, numSamples, numChannels);
-
-    dryDcBlocker.process (output, numChannels, numSamples);
-}

@@ -35,11 +35,9 @@ public:
     void reset() override;
     void process (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
 
-    /** process() and alignDry() sharing each pass up and down. */
+    /** process() on output, and on dry the oversamplers' delay and filtering
+        without the curve, sharing each pass up and down. */
     void processAndAlignDry (const float** input, float** output, float** dry, int numSamples, int numChannels) override;
-
-    /** Gives the dry copy the oversamplers' delay and filtering, without the curve. */
-    void alignDry (const float** input, float** output, int numSamples, int numInputChannels, int numChannels) override;
 
     /** Heat amount in percent with the Magnitude already applied (0..100):
         sets the Blaze amount and the 0..+10 dB drive of the other curves. */
