@@ -44,8 +44,13 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVLOK_HOS
     -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=thread" "${launcher[@]}"
 cmake --build build-tsan -j"$jobs" --target ravlok_tests
 
+# All but one test, about three minutes. The one left out builds and parses
+# megabyte paths on a single thread: over twelve minutes with every byte
+# instrumented, and nothing there for this sanitizer to find (the release and
+# AddressSanitizer runs cover it).
 echo "== unit tests under ThreadSanitizer"
-TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/ravlok_tests --gtest_brief=1
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/ravlok_tests --gtest_brief=1 \
+    --gtest_filter='-StateDocument.StatesWithPathsNoFileSystemTakesRestoreSaveAndRestoreAgain'
 
 echo "== libFuzzer targets (clang)"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
