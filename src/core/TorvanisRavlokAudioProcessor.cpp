@@ -47,17 +47,16 @@ void TorvanisRavlokAudioProcessor::setStateInformation (const void* data, int si
 
     // The history and the slots belong to the message thread; a host that
     // restores on another thread leaves the forgetting to the timer.
-    const auto onMessageThread = juce::Thread::getCurrentThreadId() == messageThread.load();
+    restoredElsewhere.store (true, std::memory_order_release);
 
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr && ! onMessageThread)
-    {
-        restoredElsewhere.store (true, std::memory_order_release);
-        return;
-    }
+    if (isMessageThreadOrNone())
+        forgetEditsOfAnEarlierState();
+}
 
-    restoredElsewhere.store (false, std::memory_order_relaxed);
-    editHistory->forgetEverything();
-    compareSlots->startFromActiveSettings();
+bool TorvanisRavlokAudioProcessor::isMessageThreadOrNone() const noexcept
+{
+    return juce::MessageManager::getInstanceWithoutCreating() == nullptr
+           || juce::Thread::getCurrentThreadId() == messageThread.load();
 }
 
 void TorvanisRavlokAudioProcessor::forgetEditsOfAnEarlierState()
@@ -381,9 +380,7 @@ void TorvanisRavlokAudioProcessor::updateReportedLatency()
     // Reporting latency calls into the host, which may lock or post messages;
     // from any other thread (automation on the audio thread) the figure is
     // only stored, and the message thread's timer reports it.
-    const auto onMessageThread = juce::Thread::getCurrentThreadId() == messageThread.load();
-
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr && ! onMessageThread)
+    if (! isMessageThreadOrNone())
     {
         pendingLatency.store (latency, std::memory_order_release);
         return;

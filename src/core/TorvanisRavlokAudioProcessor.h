@@ -119,6 +119,10 @@ private:
     void createAndAddParameters();
     void timerCallback() override;
     void reportLatency (int latency);
+
+    /** The message thread, or no message thread at all (the renderer): the
+        thread that may touch the history, the slots and the host's latency. */
+    bool isMessageThreadOrNone() const noexcept;
     void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, int numIn, int numOut);
     void passThroughUnprepared (juce::AudioBuffer<float>& buffer);
     static void replaceNonFinite (float* samples, int numSamples) noexcept;

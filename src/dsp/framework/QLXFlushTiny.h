@@ -14,4 +14,10 @@ inline void flushTiny (float& state) noexcept
         state = 0.0f;
 }
 
+inline void flushTiny (double& state) noexcept
+{
+    if (! (state < -1.0e-30 || state > 1.0e-30))
+        state = 0.0;
+}
+
 } // namespace juce

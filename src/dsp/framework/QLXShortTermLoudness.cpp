@@ -1,5 +1,7 @@
 #include "QLXShortTermLoudness.h"
 
+#include "QLXFlushTiny.h"
+
 namespace juce
 {
 
@@ -78,10 +80,13 @@ void QLXShortTermLoudness::finishBlock() noexcept
 
     // States that decayed into the subnormal range cost time and add nothing.
     for (auto* stage : { &shelf, &highPass })
+    {
         for (int c = 0; c < maximumChannels; ++c)
-            for (auto* z : { &stage->z1[c], &stage->z2[c] })
-                if (std::abs (*z) < 1.0e-30)
-                    *z = 0.0;
+        {
+            flushTiny (stage->z1[c]);
+            flushTiny (stage->z2[c]);
+        }
+    }
 
     constexpr int countLimit = 100; // ten seconds: enough for anyone who asks
     blocksMeasured = jmin (blocksMeasured + 1, countLimit);
