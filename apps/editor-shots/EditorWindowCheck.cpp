@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <iostream>
+#include <typeinfo>
 
 namespace juce
 {
@@ -93,6 +94,55 @@ void click (juce::Component& target, bool rightButton = false, int clicks = 1)
         send (juce::ModifierKeys());
     }
 }
+
+/** Notes what a knob and its text entry go through, to say why an entry
+    that should have opened did not: no double-click arrived, or the entry
+    opened and something took its focus. */
+struct EntryWatch : juce::MouseListener, juce::ComponentListener, juce::FocusChangeListener
+{
+    EntryWatch (juce::Component& knobToWatch, juce::Component& entryToWatch) :
+        knob (knobToWatch), entry (entryToWatch)
+    {
+        knob.addMouseListener (this, false);
+        entry.addComponentListener (this);
+        juce::Desktop::getInstance().addFocusChangeListener (this);
+    }
+
+    ~EntryWatch() override
+    {
+        juce::Desktop::getInstance().removeFocusChangeListener (this);
+        entry.removeComponentListener (this);
+        knob.removeMouseListener (this);
+    }
+
+    void note (const juce::String& what)
+    {
+        log << "  " << juce::String (juce::Time::getMillisecondCounter() - start) << " ms: " << what << "\n";
+    }
+
+    void mouseDown (const juce::MouseEvent& e) override { note ("down, clicks " + juce::String (e.getNumberOfClicks())); }
+    void mouseUp (const juce::MouseEvent& e) override
+    {
+        note ("up, clicks " + juce::String (e.getNumberOfClicks())
+              + (e.source.isLongPressOrDrag() ? ", long press or drag" : ""));
+    }
+    void mouseDoubleClick (const juce::MouseEvent&) override { note ("double-click"); }
+    void componentVisibilityChanged (juce::Component& c) override
+    {
+        note (juce::String ("entry ") + (c.isVisible() ? "shown" : "hidden"));
+    }
+    void globalFocusChanged (juce::Component* focused) override
+    {
+        const auto* peer = knob.getPeer();
+        note ("focus to " + (focused != nullptr ? focused->getTitle() + " (" + typeid (*focused).name() + ")" : "nothing")
+              + ", window " + (peer != nullptr && peer->isFocused() ? "focused" : "not focused"));
+    }
+
+    juce::Component& knob;
+    juce::Component& entry;
+    const juce::uint32 start = juce::Time::getMillisecondCounter();
+    juce::String log;
+};
 
 /** A key pressed with modifiers, delivered by the window to whatever has the focus. */
 bool pressKey (juce::Component& window, int key, int modifiers)
@@ -321,14 +371,35 @@ int runChecks()
 
         // Text entry keeps its own keys: Ctrl+Z there edits the text, not the panel.
         auto& heatKnob = ravlok->getSlider ("paramHeat");
-        click (heatKnob, false, 2);
         auto& entry = heatKnob.getTextEditor();
+        EntryWatch watch (heatKnob, entry);
+        const auto doubleClickOpens = [&]
+        {
+            click (heatKnob, false, 2);
+            return pumpUntil ([&]
+                              { return entry.isVisible(); },
+                              2000);
+        };
+        auto opened = doubleClickOpens();
+        if (! opened)
+        {
+            // Once in many runs the X server's own events cross the synthetic
+            // ones and the entry is not open: say what happened, and try again
+            // as a user would. A second miss fails.
+            std::cout << "editor-check: note: the first double-click left the entry closed; what the knob and its "
+                         "entry saw:\n"
+                      << watch.log << std::flush;
+            watch.log.clear();
+            if (entry.isVisible() || entry.hasKeyboardFocus (false))
+                pressKey (*editor, juce::KeyPress::escapeKey, 0);
+            opened = doubleClickOpens();
+        }
         const auto heatInEntry = value ("paramHeat");
         const auto stepsInEntry = history.getNumUndoSteps();
-        check (pumpUntil ([&]
-                          { return entry.isVisible(); },
-                          2000),
-               "a double-click on the Heat knob opens its text entry");
+        check (opened, "a double-click on the Heat knob opens its text entry");
+        if (! opened)
+            std::cout << "editor-check: what the knob and its entry saw the second time:\n"
+                      << watch.log << std::flush;
 
         // The entry asks for the focus as it opens; the X server may hand it
         // over a moment later, as to a user who clicks into the box.
