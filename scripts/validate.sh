@@ -31,10 +31,7 @@ lv2="$artefacts/LV2/Torvanis Ravlok.lv2"
 # lv2_validate hands its file names to sord_validate split at spaces and
 # skips what it then cannot open without saying so: it validates a copy of
 # the bundle's metadata at a path without spaces, and must have read all
-# three files. One kind of report is expected and allowed: lv2:portProperty
-# (enumeration, toggled) on our parameters. The LV2 core gives that property
-# to ports only, but hosts, JUCE's LV2 hosting among them, recognise a choice
-# or a switch among parameters by nothing else. Any other error fails.
+# three files, and find no error.
 if [ ! -d "$lv2" ]; then
     echo "validate: $lv2 is not built" >&2
     exit 1
@@ -50,27 +47,15 @@ lv2log="$ttl/lv2_validate.log"
 lv2summary=$(grep -E "^Found [0-9]+ errors? among" "$lv2log" | tail -n 1 || true)
 found=$(sed -nE 's/^Found ([0-9]+) errors? among.*/\1/p' <<< "$lv2summary")
 counted=$(sed -nE 's/^Found [0-9]+ errors? among ([0-9]+) files.*/\1/p' <<< "$lv2summary")
-# The specification's files with our manifest alone count two fewer when all three of ours were read.
+# LV2's own schema files with our manifest alone count two fewer when all three of ours were read.
 alone=$(cd "$ttl" && lv2_validate manifest.ttl 2>&1 | sed -nE 's/^Found [0-9]+ errors? among ([0-9]+) files.*/\1/p' || true)
-# Each report is an "error:" line and its indented subject, predicate and object.
-unexpected=$(awk -v plugin="$(grep -o 'https://[^>]*' "$ttl/manifest.ttl" | head -n 1)" '
-    function flush() {
-        if (report != "" && !(report ~ /Subject not in domain <http:\/\/lv2plug.in\/ns\/lv2core#Port>/ \
-                              && report ~ ("\n *" plugin ":param[A-Za-z]+\n") && report ~ /lv2core#portProperty\n/))
-            printf "%s\n", report
-        report = ""
-    }
-    /^error:/ { flush(); report = $0 "\n"; next }
-    /^ +/ && report != "" { report = report $0 "\n"; next }
-    { flush() }
-    END { flush() }' "$lv2log")
-if [ -n "$found" ] && [ -z "$unexpected" ] && ! grep -q "Skipping file $ttl" "$lv2log" \
+if [ "$found" = "0" ] && ! grep -q "Skipping file $ttl" "$lv2log" \
     && [ -n "$counted" ] && [ "$counted" = "$((${alone:-0} + 2))" ]; then
-    echo "validate: lv2_validate passed: $lv2summary, each a port property on a parameter, as hosts read them"
+    echo "validate: lv2_validate passed: $lv2summary"
     rm -rf "$ttl"
 else
     echo "validate: lv2_validate FAILED: ${lv2summary:-no summary} (${counted:-?} files, ${alone:-?} without ours)" >&2
-    if [ -n "$unexpected" ]; then printf '%s\n' "$unexpected" | head -n 60 >&2; else grep -v "^Skipping file /usr" "$lv2log" | head -n 60 >&2; fi
+    grep -v "^Skipping file /usr" "$lv2log" | head -n 60 >&2
     rm -rf "$ttl"
     exit 1
 fi

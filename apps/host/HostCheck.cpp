@@ -130,9 +130,24 @@ void checkPlugin (juce::AudioPluginFormat& format, const juce::PluginDescription
 
     if (auto* mode = findParameter (*plugin, "Boost - Mode"))
     {
-        const auto steps = mode->getNumSteps();
-        const auto resoValue = 2.0f / (float) juce::jmax (1, steps - 1);
-        check (mode->getText (resoValue, 64) == "Reso", "\"Boost - Mode\" at index 2 reads \"Reso\" (got \"" + mode->getText (resoValue, 64) + "\")");
+        if (isLv2)
+        {
+            // An LV2 parameter cannot be declared a choice (only ports take
+            // that property), so JUCE's LV2 hosting shows its plain value:
+            // the item's index, whose label the scale points give (the
+            // metadata check reads those).
+            const auto resoValue = mode->getValueForText ("2");
+            check (mode->getText (resoValue, 64) == "2" && mode->getText (mode->getValueForText ("0"), 64) == "0",
+                   "\"Boost - Mode\" takes the item's index 2 as its value (got \"" + mode->getText (resoValue, 64)
+                       + "\")");
+        }
+        else
+        {
+            const auto steps = mode->getNumSteps();
+            const auto resoValue = 2.0f / (float) juce::jmax (1, steps - 1);
+            check (mode->getText (resoValue, 64) == "Reso",
+                   "\"Boost - Mode\" at index 2 reads \"Reso\" (got \"" + mode->getText (resoValue, 64) + "\")");
+        }
     }
     else
     {

@@ -6,10 +6,11 @@
 // - a parameter whose stored value is measured in dB, % or Hz gets its
 //   units:unit, so hosts show the unit beside the value; one whose value is a
 //   position with the quantity only in its text (Boost's frequency) gets none;
-// - parameters keep JUCE's lv2:portProperty lv2:enumeration / lv2:toggled:
-//   the LV2 core gives that property to ports only, but hosts (JUCE's own LV2
-//   hosting among them) recognise a choice or a switch among parameters by
-//   nothing else, and show "2.79e-09" where "Reso" belongs without it;
+// - parameters lose JUCE's lv2:portProperty lv2:enumeration / lv2:toggled:
+//   the LV2 core gives that property to ports only, and a parameter is not
+//   one. Hosts still find a choice's items in its scale points. (JUCE's own
+//   LV2 hosting reads a choice from that property alone, so it shows such a
+//   parameter as a number; the plug-in's own editor is unaffected);
 // - the version goes into dsp.ttl and manifest.ttl as a release: LV2 treats a
 //   minor version of zero, or an odd minor or micro version, as a development
 //   build, so X.Y.Z becomes minor 2 * (100 X + Y), micro 2 Z (1.0.1 -> 200.2),
@@ -203,6 +204,12 @@ std::string parameterOf (const std::string& block)
     static const std::regex pattern ("^plug:([A-Za-z0-9_]+)\\s*\\n\\s*a lv2:Parameter");
     std::smatch match;
     return std::regex_search (block, match, pattern) ? match[1].str() : std::string();
+}
+
+std::string withoutPortProperties (const std::string& block)
+{
+    static const std::regex declared ("\tlv2:portProperty [^\n]*\n");
+    return std::regex_replace (block, declared, "");
 }
 
 std::string withUnit (const std::string& block, const std::string& unit)
@@ -425,10 +432,15 @@ int main (int argc, char** argv)
         {
             auto mended = withPluginMended (fixBlock (block));
 
-            if (const auto parameter = parameterOf (block); ! parameter.empty() && ! paramsPath.empty())
+            if (const auto parameter = parameterOf (block); ! parameter.empty())
             {
-                const auto unit = units.find (parameter);
-                mended = withUnit (mended, unit != units.end() ? unit->second : std::string());
+                mended = withoutPortProperties (mended);
+
+                if (! paramsPath.empty())
+                {
+                    const auto unit = units.find (parameter);
+                    mended = withUnit (mended, unit != units.end() ? unit->second : std::string());
+                }
             }
 
             fixed += mended;
@@ -464,6 +476,9 @@ int main (int argc, char** argv)
             fail (path, problem + " in:\n" + block);
 
         const auto parameter = parameterOf (block);
+
+        if (! parameter.empty() && block.find ("lv2:portProperty") != std::string::npos)
+            fail (path, parameter + " declares a port property, which only ports have");
 
         if (parameter.empty() || paramsPath.empty())
             continue;
