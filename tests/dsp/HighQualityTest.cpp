@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -138,6 +140,43 @@ TEST (HighQuality, ClipHoldsTheCeilingOnEveryDeliveredSample)
             for (int c = 0; c < 2; ++c)
                 EXPECT_LE (Measure::peak (out, c), 0.99f) << "mode " << mode;
         }
+    }
+}
+
+TEST (HighQuality, SubBassIntoClipIsHeldByTheGuardNotTheClamp)
+{
+    // Deep, loud bass keeps the needed gain rising for longer than the
+    // guard's hold. Its running minimum must still hold the gain the peak
+    // needed; if it lost track, the clamp behind it would flatten whole runs
+    // of samples onto the ceiling, and the ceiling alone would not show it.
+    // Soft's rounded top is not flat, so a run of samples exactly on the
+    // ceiling is the clamp's work (Hard's flat top may rightly sit there).
+    const struct
+    {
+        double frequencyHz, rate;
+    } cases[] = { { 15.0, 48000.0 }, { 20.0, 48000.0 }, { 15.0, 44100.0 }, { 20.0, 96000.0 } };
+
+    for (const auto& tone : cases)
+    {
+        RavlokClipProcessor clip;
+        clip.setMode (QLX::ClassicClipProcessor::soft);
+        clip.setAmount (100.0f);
+        clip.setHighQuality (true);
+        Measure::prepare (clip, tone.rate, 512);
+
+        auto out = TestSignals::sine (2, (int) tone.rate, tone.frequencyHz, tone.rate, 10.0f);
+        Measure::runModule (clip, out, 512);
+
+        int longestRun = 0, run = 0;
+        for (int i = 0; i < out.getNumSamples(); ++i)
+        {
+            run = std::abs (out.getSample (0, i)) == 0.99f ? run + 1 : 0;
+            longestRun = std::max (longestRun, run);
+        }
+
+        EXPECT_LE (Measure::peak (out, 0), 0.99f);
+        EXPECT_LE (longestRun, 2) << tone.frequencyHz << " Hz at " << tone.rate
+                                  << " Hz: samples in a row held on the ceiling";
     }
 }
 

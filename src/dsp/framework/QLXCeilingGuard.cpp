@@ -17,8 +17,10 @@ void QLXCeilingGuard::prepare (double sampleRate)
 
     held.assign ((size_t) lookahead, 1.0f);
     latencySamples.store (lookahead, std::memory_order_relaxed);
-    candidateGain.assign ((size_t) window, 1.0f);
-    candidateTime.assign ((size_t) window, 0);
+    // A full window of candidates plus the one just needed: the oldest leaves
+    // only after the newest has joined, and must not be overwritten by it.
+    candidateGain.assign ((size_t) window + 1, 1.0f);
+    candidateTime.assign ((size_t) window + 1, 0);
     reset();
 }
 
