@@ -143,6 +143,79 @@ TEST (HighQuality, ClipHoldsTheCeilingOnEveryDeliveredSample)
     }
 }
 
+TEST (HighQuality, ClipKeepsASteadyToneSteadyAtEveryFrequency)
+{
+    // Near a simple fraction of the rate the samples of a clipped tone fall
+    // on its crests in a slowly turning pattern. The guard that keeps the
+    // ceiling must not follow that pattern: a steady tone leaves at a steady
+    // level (10 ms RMS within 0.05 dB after the first 100 ms), every sample
+    // under the ceiling, at -6 and +6 dBFS.
+    //
+    // A few tones still move more, and not because of the guard: a harmonic
+    // that lands just above Nyquist (the third of 8 kHz, the seventh of
+    // 4 kHz, the third of 20 kHz folded twice) comes back through the
+    // down-sampling filters' transition band around Nyquist as a tone a few
+    // hertz from a harmonic, and the two beat. Their bounds hold today's
+    // figures, so that they can only get better; they fall to 0.05 dB with
+    // filters that stop that band.
+    const double rate = 48000.0;
+    const struct
+    {
+        double frequencyHz;
+        double swingDbAtMinus6, swingDbAtPlus6;
+    } tones[] = {
+        { 20.0, 0.05, 0.05 },
+        { 101.0, 0.05, 0.05 },
+        { 1001.0, 0.05, 0.05 },
+        { 3999.0, 0.05, 0.11 },
+        { 4001.0, 0.05, 0.11 },
+        { 5999.0, 0.05, 0.05 },
+        { 6001.0, 0.05, 0.05 },
+        { 7919.0, 0.05, 0.05 },
+        { 8003.0, 0.95, 1.25 },
+        { 11999.0, 0.05, 0.05 },
+        { 12002.0, 0.05, 0.05 },
+        { 15997.0, 0.05, 0.05 },
+        { 19997.0, 0.05, 0.12 },
+    };
+
+    for (const auto mode : { QLX::ClassicClipProcessor::soft, QLX::ClassicClipProcessor::hard })
+    {
+        for (const auto& tone : tones)
+        {
+            for (const auto amplitude : { 0.5f, 2.0f })
+            {
+                RavlokClipProcessor clip;
+                clip.setMode (mode);
+                clip.setAmount (100.0f);
+                clip.setHighQuality (true);
+                Measure::prepare (clip, rate, 512);
+
+                const int length = (int) rate;
+                auto out = TestSignals::sine (2, length, tone.frequencyHz, rate, amplitude);
+                Measure::runModule (clip, out, 512);
+
+                // Frames of whole cycles, at least 10 ms long.
+                const auto cycles = std::ceil (0.01 * tone.frequencyHz);
+                const auto frame = (int) std::lround (cycles * rate / tone.frequencyHz);
+                double lowest = 1.0e9, highest = -1.0e9;
+
+                for (int start = (int) (0.1 * rate); start + frame <= length; start += frame / 2)
+                {
+                    const auto level = Measure::decibels (TestSignals::rms (out.getReadPointer (0, start), frame));
+                    lowest = std::min (lowest, level);
+                    highest = std::max (highest, level);
+                }
+
+                EXPECT_LE (highest - lowest, amplitude < 1.0f ? tone.swingDbAtMinus6 : tone.swingDbAtPlus6)
+                    << (mode == QLX::ClassicClipProcessor::soft ? "Soft, " : "Hard, ") << tone.frequencyHz
+                    << " Hz at amplitude " << amplitude << ": 10 ms level swing";
+                EXPECT_LE (Measure::peak (out, 0), 0.99f);
+            }
+        }
+    }
+}
+
 TEST (HighQuality, SubBassIntoClipIsHeldByTheGuardNotTheClamp)
 {
     // Deep, loud bass keeps the needed gain rising for longer than the

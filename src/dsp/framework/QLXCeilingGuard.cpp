@@ -3,11 +3,56 @@
 namespace juce
 {
 
+namespace
+{
+// The zeroth-order modified Bessel function, for the Kaiser window.
+double besselI0 (double x) noexcept
+{
+    double sum = 1.0, term = 1.0;
+
+    for (int k = 1; k < 40; ++k)
+    {
+        term *= (x / (2.0 * k)) * (x / (2.0 * k));
+        sum += term;
+    }
+
+    return sum;
+}
+} // namespace
+
 void QLXCeilingGuard::prepare (double sampleRate)
 {
-    lookahead = jmax (1, roundToInt (sampleRate * lookaheadMs / 1000.0));
+    lookahead = jmax (peakHalfLength + 1, roundToInt (sampleRate * lookaheadMs / 1000.0));
+    // The peak of a sample is known half the interpolator's length after the
+    // sample arrives, so the average spans what is left of the lookahead.
+    averageLength = lookahead - peakHalfLength;
     // The minimum must cover the whole averaging span of every sample it guards.
     window = lookahead + 1 + roundToInt (sampleRate * holdMs / 1000.0);
+
+    // Windowed-sinc kernels for the points a quarter, a half and three
+    // quarters of the way to the next sample; the history's oldest sample
+    // sits peakHalfLength - 1 samples before the centre one.
+    constexpr double beta = 6.0;
+
+    for (int point = 1; point < peakPointsPerSample; ++point)
+    {
+        auto& kernel = kernels[(size_t) point - 1];
+        const auto fraction = (double) point / peakPointsPerSample;
+        double sum = 0.0;
+
+        for (int i = 0; i < peakLength; ++i)
+        {
+            const auto t = (double) (i - peakHalfLength + 1) - fraction;
+            const auto edge = t / peakHalfLength;
+            const auto sinc = std::sin (MathConstants<double>::pi * t) / (MathConstants<double>::pi * t);
+            const auto value = sinc * besselI0 (beta * std::sqrt (jmax (0.0, 1.0 - edge * edge))) / besselI0 (beta);
+            kernel[(size_t) i] = (float) value;
+            sum += value;
+        }
+
+        for (auto& k : kernel)
+            k = (float) (k / sum);
+    }
 
     for (int c = 0; c < maximumChannels; ++c)
     {
@@ -15,7 +60,7 @@ void QLXCeilingGuard::prepare (double sampleRate)
         dryDelayed[c].assign ((size_t) lookahead, 0.0f);
     }
 
-    held.assign ((size_t) lookahead, 1.0f);
+    held.assign ((size_t) averageLength, 1.0f);
     latencySamples.store (lookahead, std::memory_order_relaxed);
     // A full window of candidates plus the one just needed: the oldest leaves
     // only after the newest has joined, and must not be overwritten by it.
@@ -30,13 +75,58 @@ void QLXCeilingGuard::reset() noexcept
     {
         std::fill (delayed[c].begin(), delayed[c].end(), 0.0f);
         std::fill (dryDelayed[c].begin(), dryDelayed[c].end(), 0.0f);
+        history[(size_t) c].fill (0.0f);
     }
 
+    lastPoint.fill (0.0f);
+    historyPosition = 0;
     std::fill (held.begin(), held.end(), 1.0f);
-    heldSum = (double) lookahead;
-    position = dryPosition = 0;
+    heldSum = (double) averageLength;
+    position = dryPosition = heldPosition = 0;
     front = count = 0;
     time = 0;
+}
+
+float QLXCeilingGuard::truePeakOfCentreSample (int channel) noexcept
+{
+    const auto* samples = history[(size_t) channel].data() + historyPosition;
+
+    // The centre sample, the points towards the next one, and the next one.
+    std::array<float, peakPointsPerSample + 1> points;
+    points[0] = std::abs (samples[peakHalfLength - 1]);
+
+    for (int point = 1; point < peakPointsPerSample; ++point)
+    {
+        const auto& kernel = kernels[(size_t) point - 1];
+        auto sum = 0.0f;
+
+        for (int i = 0; i < peakLength; ++i)
+            sum += kernel[(size_t) i] * samples[i];
+
+        points[(size_t) point] = std::abs (sum);
+    }
+
+    points[peakPointsPerSample] = std::abs (samples[peakHalfLength]);
+
+    // Every local crest among the points is sharpened by the parabola
+    // through it and its neighbours, which lies above it.
+    auto peak = points[0];
+    auto before = lastPoint[(size_t) channel];
+
+    for (int i = 0; i < peakPointsPerSample; ++i)
+    {
+        const auto here = points[(size_t) i], after = points[(size_t) i + 1];
+        peak = jmax (peak, here);
+
+        const auto curvature = before - 2.0f * here + after;
+        if (here >= before && here >= after && curvature < 0.0f)
+            peak = jmax (peak, here - (before - after) * (before - after) / (8.0f * curvature));
+
+        before = here;
+    }
+
+    lastPoint[(size_t) channel] = points[peakPointsPerSample - 1];
+    return peak;
 }
 
 void QLXCeilingGuard::process (float* const* channels, int numChannels, int numSamples) noexcept
@@ -50,10 +140,18 @@ void QLXCeilingGuard::process (float* const* channels, int numChannels, int numS
 
     for (int i = 0; i < numSamples; ++i)
     {
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto& line = history[(size_t) c];
+            line[(size_t) historyPosition] = line[(size_t) (historyPosition + peakLength)] = channels[c][i];
+        }
+
+        historyPosition = historyPosition + 1 == peakLength ? 0 : historyPosition + 1;
+
         auto peak = 0.0f;
 
         for (int c = 0; c < numChannels; ++c)
-            peak = jmax (peak, std::abs (channels[c][i]));
+            peak = jmax (peak, truePeakOfCentreSample (c));
 
         const auto needed = peak > ceiling ? ceiling / peak : 1.0f;
 
@@ -73,9 +171,10 @@ void QLXCeilingGuard::process (float* const* channels, int numChannels, int numS
         }
 
         const auto minimum = candidateGain[(size_t) front];
-        heldSum += (double) minimum - (double) held[(size_t) position];
-        held[(size_t) position] = minimum;
-        const auto gain = (float) (heldSum / (double) lookahead);
+        heldSum += (double) minimum - (double) held[(size_t) heldPosition];
+        held[(size_t) heldPosition] = minimum;
+        heldPosition = heldPosition + 1 == averageLength ? 0 : heldPosition + 1;
+        const auto gain = (float) (heldSum / (double) averageLength);
 
         for (int c = 0; c < numChannels; ++c)
         {

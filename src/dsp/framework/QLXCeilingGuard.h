@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <atomic>
 #include <vector>
 
@@ -11,12 +12,20 @@ namespace juce
 /** Holds a stereo signal within a ceiling by a smooth, linked gain instead of
     a clamp, so it adds no aliasing of its own.
 
-    The gain each sample needs (ceiling / peak of both channels, at most 1) is
-    held at its minimum over the last holdMs plus the lookahead, then averaged
-    over the lookahead; the signal is delayed by the lookahead, so the gain has
-    reached its level before the sample that needs it arrives and no delivered
-    sample exceeds the ceiling. A steady periodic signal meets a constant gain:
-    the gain adds no components of its own. The delay is getLatencySamples().
+    The gain each sample needs is the ceiling over the signal's peak near that
+    sample (at most 1). The peak is the true one between the samples, not the
+    largest sample: the samples of a steady tone near a simple fraction of the
+    rate (fs/4, fs/6, fs/8...) fall on its crests in a slowly turning pattern,
+    and a gain that followed them would beat against the tone. The peak is
+    read from the signal interpolated four times between each two samples,
+    sharpened by a parabola through the highest points; it is never below the
+    sample itself.
+
+    That gain is held at its minimum over holdMs plus the lookahead, then
+    averaged; the signal is delayed by the lookahead, so the gain has reached
+    its level before the sample that needs it arrives and no delivered sample
+    exceeds the ceiling. A steady signal meets a constant gain: the gain adds
+    no components of its own. The delay is getLatencySamples().
 
     prepare() allocates; everything else is safe on the audio thread.
 */
@@ -42,15 +51,31 @@ public:
     /** The same delay without any gain, for the dry copy. */
     void alignDry (float* const* channels, int numChannels, int numSamples) noexcept;
 
+    /** The peak of the sample the interpolator's history is centred on
+        (half its length behind the newest), between it and the next one. */
+    static constexpr int peakHalfLength = 8;
+    static constexpr int peakPointsPerSample = 4;
+
 private:
+    float truePeakOfCentreSample (int channel) noexcept;
+
     const float ceiling;
-    int lookahead = 0, window = 0;
+    int lookahead = 0, averageLength = 0, window = 0;
     std::atomic<int> latencySamples { 0 };
 
+    // The interpolation kernels, one for each point between two samples, and
+    // each channel's last 2 * peakHalfLength samples, stored twice so that
+    // they are always in order in one run of memory.
+    static constexpr int peakLength = 2 * peakHalfLength;
+    std::array<std::array<float, peakLength>, peakPointsPerSample - 1> kernels {};
+    std::array<std::array<float, 2 * peakLength>, maximumChannels> history {};
+    std::array<float, maximumChannels> lastPoint {};
+    int historyPosition = 0;
+
     // The signal's and the dry copy's delay lines, and the held gains of the
-    // last lookahead samples whose sum makes the average.
+    // last averageLength samples whose sum makes the average.
     std::vector<float> delayed[maximumChannels], dryDelayed[maximumChannels], held;
-    int position = 0, dryPosition = 0;
+    int position = 0, dryPosition = 0, heldPosition = 0;
     double heldSum = 0.0;
 
     // Running minimum over the window: candidate gains with the time each was
