@@ -173,7 +173,7 @@ void TorvanisRavlokAudioProcessor::prepareToPlay (double sampleRate, int samples
     currentSampleRate = sampleRate;
     currentBlockSize = samplesPerBlock;
 
-    const auto maxBlock = juce::jmax (1, samplesPerBlock);
+    const auto maxBlock = juce::jlimit (1, maximumChunkSamples, samplesPerBlock);
     chain.prepare ({ sampleRate, (juce::uint32) maxBlock, 2 });
     work.setSize (2, maxBlock);
 
@@ -224,8 +224,8 @@ void TorvanisRavlokAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
     for (auto c = numIn; c < numOut; ++c)
         buffer.clear (c, 0, numSamples);
 
-    // A host may deliver more samples than it announced; the work buffers are
-    // sized for the announced maximum, so longer blocks run in pieces.
+    // Blocks longer than the work buffers (a large announced block, or a
+    // host that delivers more than it announced) run in pieces.
     const auto chunkSize = work.getNumSamples();
 
     if (chunkSize == 0)

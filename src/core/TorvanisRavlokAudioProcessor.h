@@ -131,6 +131,11 @@ private:
     std::atomic<float> magnitudePercent { 100.0f };
     std::unique_ptr<RavlokEditHistory> editHistory;
     std::unique_ptr<RavlokCompareSlots> compareSlots;
+    // The chain works on pieces of at most this many samples, whatever block
+    // the host announces: its buffers (eight times longer in the
+    // high-quality stages) stay small even for a host's 65,536-sample bounce.
+    static constexpr int maximumChunkSamples = 1024;
+
     RavlokProcessor chain;
     juce::AudioBuffer<float> work;
     juce::QLXSampleDelay bypassDelay;

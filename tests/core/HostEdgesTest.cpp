@@ -431,6 +431,39 @@ TEST_F (HostEdges, NoBlockAllocatesOrLocksTheFirstIncluded)
     }
 }
 
+TEST_F (HostEdges, AHugeBlockCostsNoMoreMemoryThanAnOrdinaryOne)
+{
+    // Hosts announce blocks of up to 65,536 samples for a bounce. The chain
+    // works in pieces, so preparing for such a block allocates nothing larger
+    // than preparing for 1024 does, and that block still runs without an
+    // allocation, in high quality too.
+    apply (tree, everyModuleEngaged);
+    processor.setHighQuality (true);
+
+    const auto largestWhilePreparing = [this] (int blockSize)
+    {
+        ScopedAllocationCount allocations;
+        processor.prepareToPlay (48000.0, blockSize);
+        return allocations.largest();
+    };
+
+    const auto ordinary = largestWhilePreparing (1024);
+    const auto huge = largestWhilePreparing (65536);
+    EXPECT_LE (huge, ordinary) << "bytes of the largest allocation";
+
+    auto buffer = DemoLoop::render (48000.0, 65536.0 / 48000.0);
+    juce::MidiBuffer midi;
+    std::size_t allocationsInBlock = 0;
+    {
+        ScopedAllocationCount allocations;
+        processor.processBlock (buffer, midi);
+        allocationsInBlock = allocations.count();
+    }
+
+    EXPECT_EQ (allocationsInBlock, 0u);
+    EXPECT_GT (buffer.getMagnitude (0, buffer.getNumSamples()), 0.01f);
+}
+
 TEST_F (HostEdges, NonFiniteInputIsSilenceAndLeavesNoTrace)
 {
     apply (tree, everyModuleEngaged);
