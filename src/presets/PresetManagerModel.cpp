@@ -215,6 +215,20 @@ bool PresetManagerModel::loadPreset (const juce::File& file, juce::String* whyNo
     return true;
 }
 
+juce::File PresetManagerModel::getPresetFileASaveWouldReplace (const juce::String& bankName,
+                                                               const juce::String& presetName) const
+{
+    if (presetName.isEmpty() || ! PresetNames::isSafe (bankName) || ! PresetNames::isSafe (presetName))
+        return {};
+
+    const auto file = getPresetsFolder()
+                          .getChildFile ("User")
+                          .getChildFile (PresetNames::tidy (bankName))
+                          .getChildFile (PresetNames::tidy (presetName) + "." + extension);
+
+    return liesInsidePresetRoot (file) && file.exists() ? file : juce::File();
+}
+
 bool PresetManagerModel::saveNewPreset (const juce::String& bankName, const juce::String& presetName)
 {
     // An empty name is a cancelled dialog: nothing is written and nothing shown.

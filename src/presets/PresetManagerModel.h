@@ -97,6 +97,10 @@ public:
         empty name does nothing; any other failure shows a message. */
     bool saveNewPreset (const juce::String& bankName, const juce::String& presetName);
 
+    /** The file a save as new of that bank and name would replace, or no file
+        when nothing of that name is there. Creates nothing. */
+    juce::File getPresetFileASaveWouldReplace (const juce::String& bankName, const juce::String& presetName) const;
+
     /** True when the current preset's path lies inside the preset root: only
         such a file may be overwritten, renamed or deleted. */
     bool currentPresetIsInsidePresetRoot() const;

@@ -92,7 +92,9 @@ void showDialogWindow (const void* owner, const PresetDialog& dialog, PresetPopu
         auto* combo = window.getComboBoxComponent (dialog.comboName);
         combo->setEditableText (true);
 
-        if (dialog.comboItems.isEmpty())
+        if (dialog.comboText.isNotEmpty())
+            combo->setText (dialog.comboText, juce::dontSendNotification);
+        else if (dialog.comboItems.isEmpty())
             combo->setText (dialog.comboTextWhenEmpty, juce::dontSendNotification);
 
         if (dialog.comboLook != nullptr)

@@ -28,6 +28,8 @@ struct PresetDialog
     juce::String comboName, comboLabel;
     juce::StringArray comboItems;
     juce::String comboTextWhenEmpty;
+    /** The combo box's text as the dialog opens, if not its first item. */
+    juce::String comboText;
     juce::LookAndFeel* comboLook = nullptr;
 
     /** A text editor (shown when editorName is not empty). */

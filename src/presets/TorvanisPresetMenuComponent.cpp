@@ -130,7 +130,7 @@ void TorvanisPresetMenuComponent::confirmOverwrite()
                                             self->setNameItalic (false); });
 }
 
-void TorvanisPresetMenuComponent::showNewPresetDialog()
+void TorvanisPresetMenuComponent::showNewPresetDialog (const juce::String& bankText, const juce::String& presetText)
 {
     PresetDialog dialog;
     dialog.title = "NEW PRESET";
@@ -140,7 +140,8 @@ void TorvanisPresetMenuComponent::showNewPresetDialog()
     dialog.comboTextWhenEmpty = "Bank 1";
     dialog.editorName = "preset_name";
     dialog.editorLabel = "preset";
-    dialog.editorText = "New Preset";
+    dialog.comboText = bankText;
+    dialog.editorText = presetText;
     dialog.buttons = { { "CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey) }, { "SAVE", 1, juce::KeyPress (juce::KeyPress::returnKey) } };
 
     juce::Component::SafePointer<TorvanisPresetMenuComponent> safeThis (this);
@@ -151,7 +152,40 @@ void TorvanisPresetMenuComponent::showNewPresetDialog()
                                         if (self == nullptr || answer.result != 1)
                                             return;
 
-                                        if (self->model.saveNewPreset (answer.comboText, answer.editorText))
+                                        // A preset of that name is the user's work: it is replaced
+                                        // only when the user says so.
+                                        const auto existing = self->model.getPresetFileASaveWouldReplace (answer.comboText,
+                                                                                                          answer.editorText);
+
+                                        if (existing != juce::File())
+                                            self->confirmReplace (answer.comboText, answer.editorText, existing);
+                                        else if (self->model.saveNewPreset (answer.comboText, answer.editorText))
+                                            self->rebuildPresetList(); });
+}
+
+void TorvanisPresetMenuComponent::confirmReplace (const juce::String& bankText, const juce::String& presetText,
+                                                  const juce::File& existing)
+{
+    PresetDialog dialog;
+    dialog.title = "REPLACE PRESET";
+    dialog.message = "A preset named \"" + existing.getFileNameWithoutExtension() + "\" already exists in the bank \""
+                     + existing.getParentDirectory().getFileName() + "\":\n" + existing.getFullPathName()
+                     + "\n\nReplace it with the current settings?";
+    dialog.buttons = { { "CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey) },
+                       { "REPLACE", 1, juce::KeyPress (juce::KeyPress::returnKey) } };
+
+    // Cancel goes back to the dialog with what the user typed, to choose another name.
+    juce::Component::SafePointer<TorvanisPresetMenuComponent> safeThis (this);
+    PresetPopups::get().showDialog (this, dialog, [safeThis, bankText, presetText] (const PresetDialogAnswer& answer)
+                                    {
+                                        auto* self = safeThis.getComponent();
+
+                                        if (self == nullptr)
+                                            return;
+
+                                        if (answer.result != 1)
+                                            self->showNewPresetDialog (bankText, presetText);
+                                        else if (self->model.saveNewPreset (bankText, presetText))
                                             self->rebuildPresetList(); });
 }
 

@@ -36,8 +36,11 @@ public:
     void showSaveMenu();
     /** The "OVERWRITE PRESET" confirmation. */
     void confirmOverwrite();
-    /** The "NEW PRESET" dialog. */
-    void showNewPresetDialog();
+    /** Asks before a save as new replaces the preset file of the same name. */
+    void confirmReplace (const juce::String& bankText, const juce::String& presetText, const juce::File& existing);
+    /** The "NEW PRESET" dialog, opening with the bank and name given (those
+        the user typed, when a replace was cancelled). */
+    void showNewPresetDialog (const juce::String& bankText = {}, const juce::String& presetText = "New Preset");
 
     void setScale (float newScale) override;
     void resized() override;

@@ -103,7 +103,9 @@ void press (const RecordedPopups::Dialog& shown, const juce::String& buttonText,
     ASSERT_NE (answer.result, -1) << buttonText;
 
     const auto& d = shown.dialog;
-    answer.comboText = comboText.isNotEmpty() ? comboText : (d.comboItems.isEmpty() ? d.comboTextWhenEmpty : d.comboItems[0]);
+    answer.comboText = comboText.isNotEmpty()     ? comboText
+                       : d.comboText.isNotEmpty() ? d.comboText
+                                                  : (d.comboItems.isEmpty() ? d.comboTextWhenEmpty : d.comboItems[0]);
     answer.editorText = editorText.isNotEmpty() ? editorText : d.editorText;
     shown.callback (answer);
 }
@@ -271,6 +273,33 @@ TEST_F (PresetBars, NewPresetDialogSavesOnlyOnSave)
     // The bank now exists and is offered.
     bar.showNewPresetDialog();
     EXPECT_EQ (popups.dialogs.back().dialog.comboItems, juce::StringArray ({ "Drums" }));
+
+    // The same name again asks before anything is replaced, naming the file.
+    const auto firstSave = saved.loadFileAsString();
+    setValue ("paramHeat", 75.0f);
+    press (popups.dialogs.back(), "SAVE", "Drums", "New Preset");
+    ASSERT_EQ (popups.dialogs.size(), 3u);
+    const auto replace = popups.dialogs.back();
+    EXPECT_EQ (replace.dialog.title, "REPLACE PRESET");
+    EXPECT_TRUE (replace.dialog.message.contains (saved.getFullPathName())) << replace.dialog.message;
+    EXPECT_EQ (buttonTexts (replace.dialog), juce::StringArray ({ "CANCEL", "REPLACE" }));
+    EXPECT_EQ (saved.loadFileAsString(), firstSave);
+
+    // Cancel keeps the file, and the dialog comes back with what was typed.
+    press (replace, "CANCEL");
+    EXPECT_EQ (saved.loadFileAsString(), firstSave);
+    ASSERT_EQ (popups.dialogs.size(), 4u);
+    EXPECT_EQ (popups.dialogs.back().dialog.title, "NEW PRESET");
+    EXPECT_EQ (popups.dialogs.back().dialog.comboText, "Drums");
+    EXPECT_EQ (popups.dialogs.back().dialog.editorText, "New Preset");
+
+    // Replace writes the current settings over it.
+    press (popups.dialogs.back(), "SAVE");
+    ASSERT_EQ (popups.dialogs.size(), 5u);
+    press (popups.dialogs.back(), "REPLACE");
+    EXPECT_NE (saved.loadFileAsString(), firstSave);
+    EXPECT_EQ (manager().getCurrentPresetPath(), saved.getFullPathName());
+    EXPECT_EQ (saved.getParentDirectory().findChildFiles (juce::File::findFiles, false).size(), 1);
 }
 
 TEST_F (PresetBars, ContextMenuShowsTheFileNameWithItsExtension)
