@@ -140,6 +140,17 @@ struct PresetBars : PresetTestFixture
 };
 
 bool italic (juce::Label& label) { return label.getFont().isItalic(); }
+
+int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    int count = 0;
+
+    for (int y = 0; y < juce::jmin (a.getHeight(), b.getHeight()); ++y)
+        for (int x = 0; x < juce::jmin (a.getWidth(), b.getWidth()); ++x)
+            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+    return count;
+}
 } // namespace
 
 TEST_F (PresetBars, FactoryPresetsCanOnlyBeSavedAsNewAndNotRenamed)
@@ -192,10 +203,18 @@ TEST_F (PresetBars, NameTurnsItalicAfterAChangeOnUserPresetsOnly)
     EXPECT_FALSE (italic (productLabel));
     EXPECT_FALSE (italic (frameworkLabel));
 
+    // The marker must show in the pixels, not only in the font's flags.
+    productLabel.setSize (200, 30);
+    frameworkLabel.setSize (200, 30);
+    const auto productPlain = productLabel.createComponentSnapshot (productLabel.getLocalBounds());
+    const auto frameworkPlain = frameworkLabel.createComponentSnapshot (frameworkLabel.getLocalBounds());
+
     setValue ("paramHeat", 30.0f);
     tick();
     EXPECT_TRUE (italic (productLabel));
     EXPECT_TRUE (italic (frameworkLabel));
+    EXPECT_GT (differingPixels (productPlain, productLabel.createComponentSnapshot (productLabel.getLocalBounds())), 20);
+    EXPECT_GT (differingPixels (frameworkPlain, frameworkLabel.createComponentSnapshot (frameworkLabel.getLocalBounds())), 20);
 
     // Overwrite through the save menu and its confirmation.
     popups.menus.clear();
