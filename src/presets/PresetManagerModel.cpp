@@ -10,12 +10,12 @@
 namespace
 {
 const juce::String saveTitle { "Save preset" };
-const juce::String saveFailedText { "An error occured while saving your preset" };
+const juce::String saveFailedText { "An error occurred while saving your preset" };
 const juce::String overwriteTitle { "Overwrite preset" };
 const juce::String renameTitle { "Rename preset" };
-const juce::String renameFailedText { "An error occured while renaming your preset" };
+const juce::String renameFailedText { "An error occurred while renaming your preset" };
 const juce::String importTitle { "Import presets" };
-const juce::String importFailedText { "An error occured while importing your presets" };
+const juce::String importFailedText { "An error occurred while importing your presets" };
 
 void showAlert (const juce::String& title, const juce::String& text)
 {

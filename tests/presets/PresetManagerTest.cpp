@@ -153,7 +153,7 @@ TEST_F (PresetManager, FailedSaveShowsTheSaveMessage)
 
     ASSERT_EQ (messages.size(), 1u);
     EXPECT_EQ (messages[0].title, "Save preset");
-    EXPECT_EQ (messages[0].text, "An error occured while saving your preset");
+    EXPECT_EQ (messages[0].text, "An error occurred while saving your preset");
     EXPECT_EQ (snapshot(), before);
 }
 
@@ -389,7 +389,7 @@ TEST_F (PresetManager, SavesThatRunOutOfRoomSayWhyAndKeepTheFile)
         EXPECT_TRUE (manager().isChanged()) << c.what;
         ASSERT_EQ (messages.size(), 1u) << c.what;
         EXPECT_EQ (messages[0].title, c.title) << c.what;
-        EXPECT_TRUE (messages[0].text.startsWith ("An error occured while saving your preset: the file is larger than the system allows (only "))
+        EXPECT_TRUE (messages[0].text.startsWith ("An error occurred while saving your preset: the file is larger than the system allows (only "))
             << c.what << ": " << messages[0].text;
         EXPECT_EQ (snapshot(), folderBefore) << c.what;
 

@@ -44,7 +44,7 @@ TEST_F (HostileNames, SaveRefusesThemAsAFailedSave)
         EXPECT_FALSE (manager().saveNewPreset (name, "Fine")) << name.toRawUTF8();
         ASSERT_EQ (messages.size(), 2u) << name.toRawUTF8();
         EXPECT_EQ (messages[0].title, "Save preset");
-        EXPECT_EQ (messages[0].text, "An error occured while saving your preset");
+        EXPECT_EQ (messages[0].text, "An error occurred while saving your preset");
         EXPECT_EQ (snapshot(), before) << name.toRawUTF8();
         EXPECT_EQ (manager().getUserBankFolder (name), juce::File()) << name.toRawUTF8();
     }
