@@ -217,9 +217,12 @@ void QLXSlider::mouseDoubleClick (const MouseEvent& e)
     if (! textEntryEnabled)
         return;
 
-    textEditor.setSize (40, 28);
+    // 40 x 28, wider when the value's text with its unit needs it.
+    const auto text = getTextFromValue (getValue());
+    const auto textWidth = (int) std::ceil (textEditor.getFont().getStringWidthFloat (text + " "));
+    textEditor.setSize (jlimit (40, jmax (40, getWidth()), textWidth + 2 * textEditor.getLeftIndent() + 4), 28);
     textEditor.setCentrePosition (getLocalBounds().getCentre());
-    textEditor.setText (getTextFromValue (getValue()), false);
+    textEditor.setText (text, false);
     textEditor.setVisible (true);
     textEditor.toFront (false);
 
@@ -271,7 +274,13 @@ void QLXSlider::commitTextEntry()
 
     // Hide first: setting the value can move focus, which would commit twice.
     textEditor.setVisible (false);
-    setValueAsOneGesture (getValueFromText (textEditor.getText()));
+
+    // An empty entry, or one without a number, is no value: nothing changes.
+    const auto text = textEditor.getText().trim();
+    if (! text.containsAnyOf ("0123456789"))
+        return;
+
+    setValueAsOneGesture (getValueFromText (text));
 }
 
 void QLXSlider::setValueAsOneGesture (double newValue)

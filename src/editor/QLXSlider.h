@@ -88,6 +88,7 @@ public:
 
     /** The inline value editor (hidden unless a double-click opened it). */
     TextEditor& getTextEditor() noexcept { return textEditor; }
+    bool isTextEntryOpen() const noexcept { return textEditor.isVisible(); }
 
     void mouseMove (const MouseEvent&) override;
     void mouseExit (const MouseEvent&) override;

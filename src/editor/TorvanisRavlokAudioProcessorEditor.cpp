@@ -614,6 +614,15 @@ void TorvanisRavlokAudioProcessorEditor::updateWidthFrequencyVisibility()
 
 void TorvanisRavlokAudioProcessorEditor::showEqFrequencyKnobs (bool showFrequencies)
 {
+    // An open text entry keeps its knob on screen until Return or Escape,
+    // whatever Shift does meanwhile; the tick catches up once it closes.
+    for (const auto* ids : { &eqGainIDs, &eqFrequencyIDs })
+        for (auto* eqID : *ids)
+            if (getSlider (*eqID).isTextEntryOpen())
+                return;
+
+    eqFrequenciesShown = showFrequencies;
+
     for (auto* gainID : eqGainIDs)
         getSlider (*gainID).setVisible (! showFrequencies);
     for (auto* frequencyID : eqFrequencyIDs)
@@ -836,13 +845,10 @@ void TorvanisRavlokAudioProcessorEditor::editorTimerTick()
     followParameters();
 
     // Shift may change while a control that keeps the key events to itself has
-    // the mouse, so the tick also watches the key.
-    const bool shiftDown = ModifierKeys::currentModifiers.isShiftDown();
-    if (shiftDown != polledShiftDown)
-    {
-        polledShiftDown = shiftDown;
+    // the mouse (or while a text entry holds the EQ knobs), so the tick also
+    // watches the key.
+    if (const bool shiftDown = ModifierKeys::currentModifiers.isShiftDown(); shiftDown != eqFrequenciesShown)
         showEqFrequencyKnobs (shiftDown);
-    }
 
     if (! welcomeOffered)
     {

@@ -173,7 +173,7 @@ private:
     int glowStep = 255;
     bool animationEnabled = false;
     bool welcomeOffered = false;
-    bool polledShiftDown = false;
+    bool eqFrequenciesShown = false;
 
     // Settings menu items that follow the edit history, the A/B slots and the mode.
     int undoItemId = 0, redoItemId = 0, switchItemId = 0, copyAToBItemId = 0, copyBToAItemId = 0;

@@ -143,6 +143,31 @@ TEST_F (SliderWithParameter, DoubleClickResetsAndOpensTheTextEntry)
     EXPECT_FLOAT_EQ (parameterValue ("paramEQLowShelfGain"), -3.0f);
 }
 
+TEST_F (SliderWithParameter, AnEntryWithoutANumberChangesNothing)
+{
+    QLXSlider::SliderAttachment attachment (tree, "paramEQHighShelfFreq", slider);
+    slider.setSize (210, 210);
+    const juce::Point<float> p (100.0f, 100.0f);
+    slider.mouseDoubleClick (mouseAt (slider, p, leftButton, p, 2));
+
+    auto& editor = slider.getTextEditor();
+    ASSERT_TRUE (editor.isVisible());
+
+    // Return on an empty box, or on one without a digit, leaves the value where it was.
+    const auto before = slider.getValue();
+    for (const auto* typed : { "", " ", "-", "." })
+    {
+        if (! editor.isVisible())
+            slider.mouseDoubleClick (mouseAt (slider, p, leftButton, p, 2));
+        editor.setText (typed);
+        editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        deliverPostedMessages();
+        EXPECT_FALSE (editor.isVisible());
+        EXPECT_EQ (slider.getValue(), before) << "typed \"" << typed << "\"";
+        EXPECT_FLOAT_EQ (parameterValue ("paramEQHighShelfFreq"), (float) before) << "typed \"" << typed << "\"";
+    }
+}
+
 TEST_F (SliderWithParameter, EscapeLeavesTheValueAlone)
 {
     QLXSlider::SliderAttachment attachment (tree, "paramEQLowShelfGain", slider);

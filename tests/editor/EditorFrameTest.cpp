@@ -308,6 +308,50 @@ TEST_F (EditorFixture, ShiftSwapsTheEqKnobs)
     expectShown (false);
 }
 
+TEST_F (EditorFixture, AnOpenEqEntryKeepsItsKnobWhateverShiftDoes)
+{
+    auto& e = open();
+    auto& frequency = e.getSlider (id::paramEQLowMidPeakFreq);
+    auto& gain = e.getSlider (id::paramEQLowMidPeakGain);
+
+    // Shift brings up the frequency knob; its entry opens with a double-click.
+    e.modifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
+    ASSERT_TRUE (frequency.isVisible());
+    const auto centre = frequency.getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    frequency.mouseDoubleClick (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre,
+                                                  juce::ModifierKeys (juce::ModifierKeys::shiftModifier), 1.0f, 0.0f,
+                                                  0.0f, 0.0f, 0.0f, &frequency, &frequency, now, centre, now, 2, false));
+    auto& entry = frequency.getTextEditor();
+    ASSERT_TRUE (entry.isVisible());
+
+    // The whole text, its unit included, fits in the box (at least 40 x 28).
+    const auto text = entry.getText();
+    EXPECT_TRUE (text.endsWith ("Hz")) << text;
+    EXPECT_GE ((float) entry.getWidth(),
+               juce::jmax (40.0f, entry.getFont().getStringWidthFloat (text) + 2.0f * (float) entry.getLeftIndent()));
+    EXPECT_EQ (entry.getHeight(), 28);
+    EXPECT_EQ (entry.getBounds().getCentre(), frequency.getLocalBounds().getCentre());
+
+    // Letting go of Shift to type digits keeps the knob and its entry.
+    e.modifierKeysChanged (juce::ModifierKeys());
+    e.editorTimerTick();
+    EXPECT_TRUE (frequency.isVisible());
+    EXPECT_FALSE (gain.isVisible());
+    EXPECT_TRUE (entry.isVisible());
+
+    entry.setText ("1000");
+    entry.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    deliverPostedMessages();
+    EXPECT_FALSE (entry.isVisible());
+    EXPECT_NEAR (frequency.getValue(), 1000.0, 1.0);
+
+    // Once it is closed, the knobs follow Shift again.
+    e.editorTimerTick();
+    EXPECT_FALSE (frequency.isVisible());
+    EXPECT_TRUE (gain.isVisible());
+}
+
 TEST_F (EditorFixture, ArcsShowTheAmountsAfterMagnitude)
 {
     set (id::paramPunch, 60.0f);
