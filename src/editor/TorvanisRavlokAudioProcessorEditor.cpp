@@ -802,6 +802,21 @@ bool TorvanisRavlokAudioProcessorEditor::keyPressed (const KeyPress& key)
     // A text entry passes on the undo keys it has no use for; they stay its own.
     const auto typing = dynamic_cast<TextEditor*> (Component::getCurrentlyFocusedComponent()) != nullptr;
 
+    // Escape backs out of what covers the panel: MIDI learn, then the welcome card.
+    if (key == KeyPress::escapeKey && ! typing)
+    {
+        if (auto& learn = getMidiLearnOverlay(); learn.isVisible())
+        {
+            learn.cancel();
+            return true;
+        }
+        if (welcomeView.isVisible())
+        {
+            welcomeView.setVisible (false);
+            return true;
+        }
+    }
+
     if (typing || ! mods.isCommandDown() || mods.isAltDown())
         return QLXAudioProcessorEditorBase::keyPressed (key);
 

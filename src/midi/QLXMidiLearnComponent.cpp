@@ -81,9 +81,12 @@ void QLXMidiLearnComponent::resized()
 
 void QLXMidiLearnComponent::buttonClicked (Button* button)
 {
-    if (button != &cancelButton)
-        return;
+    if (button == &cancelButton)
+        cancel();
+}
 
+void QLXMidiLearnComponent::cancel()
+{
     if (onCancel)
         onCancel();
     setVisible (false);

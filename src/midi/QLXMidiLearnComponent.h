@@ -40,6 +40,9 @@ public:
 
     TextButton& getCancelButton() noexcept { return cancelButton; }
 
+    /** What the Cancel button does: stops learning and hides the overlay. */
+    void cancel();
+
     void paint (Graphics&) override;
     void resized() override;
     void buttonClicked (Button*) override;

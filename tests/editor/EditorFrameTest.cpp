@@ -621,6 +621,32 @@ TEST_F (EditorFixture, MidiLearnFromAControlShowsTheOverlayUntilCancelled)
     EXPECT_FALSE (overlay.isVisible());
 }
 
+TEST_F (EditorFixture, EscapeCancelsMidiLearnThenClosesTheWelcomeCard)
+{
+    auto& e = open();
+    auto& overlay = e.getMidiLearnOverlay();
+    auto& welcome = e.getWelcomeView();
+    const juce::KeyPress escape (juce::KeyPress::escapeKey);
+
+    e.editorTimerTick();
+    ASSERT_TRUE (welcome.isVisible());
+    e.getSlider (id::paramHeat).handleParameterMenuResult (juce::QLXParametrizable::midiLearnItemId);
+    e.editorTimerTick();
+    ASSERT_TRUE (overlay.isVisible());
+
+    // Learning first: it stops, and the card stays.
+    EXPECT_TRUE (e.keyPressed (escape));
+    EXPECT_FALSE (processor.isMidiLearnArmed());
+    EXPECT_FALSE (overlay.isVisible());
+    EXPECT_TRUE (welcome.isVisible());
+
+    EXPECT_TRUE (e.keyPressed (escape));
+    EXPECT_FALSE (welcome.isVisible());
+
+    // With nothing left to close, Escape is not the editor's.
+    EXPECT_FALSE (e.keyPressed (escape));
+}
+
 TEST_F (EditorFixture, HelpMenuOffersTheManualAndNamesTheFormat)
 {
     auto& e = open();
