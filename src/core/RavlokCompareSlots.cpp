@@ -35,12 +35,18 @@ void RavlokCompareSlots::switchTo (Slot slot)
         return;
 
     storeOf (active) = currentValues();
+    marks[(size_t) active] = history.readPresetMark();
 
     if (storeOf (slot).empty())
+    {
         storeOf (slot) = storeOf (active);
+        marks[(size_t) slot] = marks[(size_t) active];
+    }
 
     setParameters (storeOf (slot));
     active = slot;
+    // Each slot names its own preset, changed or not.
+    history.showPresetMark (marks[(size_t) slot]);
     ++revision;
 }
 
@@ -61,6 +67,8 @@ void RavlokCompareSlots::startFromActiveSettings()
     for (auto& slot : slots)
         slot.clear();
 
+    marks = {};
+
     active = slotA;
     ++revision;
 }
@@ -71,6 +79,7 @@ void RavlokCompareSlots::copy (Slot from, Slot to)
         return;
 
     const auto source = from == active ? currentValues() : storeOf (from);
+    const auto sourceMark = from == active ? history.readPresetMark() : marks[(size_t) from];
 
     // A slot never filled is still a copy of the other one: nothing to copy.
     if (source.empty())
@@ -81,11 +90,16 @@ void RavlokCompareSlots::copy (Slot from, Slot to)
     if (to == active)
     {
         setParameters (source);
+        history.showPresetMark (sourceMark);
         return;
     }
 
     const auto before = storeOf (to);
-    action.setReplay ([this, to, before, source] (bool redo)
-                      { storeOf (to) = redo ? source : before; });
+    const auto markBefore = marks[(size_t) to];
+    action.setReplay ([this, to, before, source, markBefore, sourceMark] (bool redo)
+                      {
+                          storeOf (to) = redo ? source : before;
+                          marks[(size_t) to] = redo ? sourceMark : markBefore; });
     storeOf (to) = source;
+    marks[(size_t) to] = sourceMark;
 }

@@ -57,6 +57,7 @@ private:
     juce::Array<juce::AudioProcessorParameter*> parameters;
     RavlokEditHistory& history;
     std::array<Values, 2> slots; // empty until first filled
+    std::array<RavlokEditHistory::PresetMark, 2> marks; // the preset each slot holds, and whether it changed
     Slot active = slotA;
     int revision = 0;
 

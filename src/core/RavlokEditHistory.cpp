@@ -100,6 +100,7 @@ void RavlokEditHistory::open (const juce::String& actionName, int gestureIndex)
     }
 
     valuesBefore = currentValues();
+    openMark = readPresetMark();
     openName = actionName;
     openingIndex = gestureIndex;
     openReplay = nullptr;
@@ -123,7 +124,13 @@ void RavlokEditHistory::close()
         if (valuesBefore[i] != valuesAfter[i] && (recordEverything || touched[i]))
             step.changes.push_back ({ (int) i, valuesBefore[i], valuesAfter[i] });
 
-    if (step.changes.empty() && step.replay == nullptr)
+    step.markBefore = openMark;
+    step.markAfter = readPresetMark();
+
+    // Loading a preset that holds the current values still names another preset.
+    const auto presetChanged = recordEverything && step.markBefore.path != step.markAfter.path;
+
+    if (step.changes.empty() && step.replay == nullptr && ! presetChanged)
         return;
 
     step.name = openName;
@@ -132,7 +139,7 @@ void RavlokEditHistory::close()
     {
         // Named after the control's own parameter when it changed, else after
         // the first one that did (the filter's thumbs share one control).
-        auto named = step.changes.front().index;
+        auto named = step.changes.empty() ? 0 : step.changes.front().index;
         for (const auto& change : step.changes)
             if (change.index == openingIndex)
                 named = openingIndex;
@@ -196,6 +203,7 @@ void RavlokEditHistory::run (Step& step, bool redo)
 {
     const juce::ScopedValueSetter<bool> replayingNow (replaying, true);
 
+    // A step with its own replay (an A/B switch) brings back its own mark.
     if (step.replay != nullptr)
     {
         step.replay (redo);
@@ -204,6 +212,30 @@ void RavlokEditHistory::run (Step& step, bool redo)
 
     for (const auto& change : step.changes)
         setValueAsGesture (*parameters[change.index], redo ? change.after : change.before);
+
+    // A step that named another preset (a preset load) names it again, after
+    // the values, which mark the preset as changed as they move. Within one
+    // preset, undo and redo are edits like any other: the preset may have been
+    // saved since, so they leave it marked as changed.
+    if (step.markBefore.path != step.markAfter.path)
+        showPresetMark (redo ? step.markAfter : step.markBefore);
+}
+
+void RavlokEditHistory::setPresetMarkAccess (std::function<PresetMark()> read, std::function<void (const PresetMark&)> show)
+{
+    readMark = std::move (read);
+    showMark = std::move (show);
+}
+
+RavlokEditHistory::PresetMark RavlokEditHistory::readPresetMark() const
+{
+    return readMark != nullptr ? readMark() : PresetMark {};
+}
+
+void RavlokEditHistory::showPresetMark (const PresetMark& mark)
+{
+    if (showMark != nullptr)
+        showMark (mark);
 }
 
 void RavlokEditHistory::setValueAsGesture (juce::AudioProcessorParameter& parameter, float normalisedValue)

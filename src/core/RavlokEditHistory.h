@@ -29,6 +29,22 @@ public:
     explicit RavlokEditHistory (juce::AudioProcessor& processor);
     ~RavlokEditHistory() override;
 
+    /** Which preset the settings are, and whether they changed since: what
+        the preset bars show. Each step keeps it from before and after; undo
+        and redo of a step that named another preset bring it back with the
+        values, and the A/B slots keep one each. */
+    struct PresetMark
+    {
+        juce::String path;
+        bool changed = false;
+    };
+
+    /** How the mark is read and shown again (the processor's preset manager);
+        without them steps keep no mark. */
+    void setPresetMarkAccess (std::function<PresetMark()> read, std::function<void (const PresetMark&)> show);
+    PresetMark readPresetMark() const;
+    void showPresetMark (const PresetMark&);
+
     /** The oldest steps are dropped beyond this many. */
     static constexpr int maxSteps = 100;
 
@@ -93,6 +109,7 @@ private:
         juce::String name;
         std::vector<Change> changes;
         std::function<void (bool redo)> replay;
+        PresetMark markBefore, markAfter;
     };
 
     void parameterValueChanged (int, float) override {}
@@ -119,6 +136,9 @@ private:
     bool recordEverything = false; // an Action is part of the step
     std::vector<bool> touched; // parameters whose gesture opened during the step
     std::function<void (bool)> openReplay;
+    PresetMark openMark;
+    std::function<PresetMark()> readMark;
+    std::function<void (const PresetMark&)> showMark;
 
     int revision = 0;
     bool replaying = false;

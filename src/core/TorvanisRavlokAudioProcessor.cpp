@@ -12,6 +12,13 @@ TorvanisRavlokAudioProcessor::TorvanisRavlokAudioProcessor()
     editHistory = std::make_unique<RavlokEditHistory> (*this);
     compareSlots = std::make_unique<RavlokCompareSlots> (*this, *editHistory);
 
+    // Undo, redo and the A/B slots bring back the preset the bars name.
+    editHistory->setPresetMarkAccess (
+        [this]
+        { return RavlokEditHistory::PresetMark { presetManager->getCurrentPresetPath(), presetManager->isChanged() }; },
+        [this] (const RavlokEditHistory::PresetMark& mark)
+        { presetManager->showRestoredPreset (mark.path, mark.changed); });
+
     presetManager->setExtension ("torvanis");
     presetManager->setCurrentPresetPath (presetManager->getDefaultPresetFile().getFullPathName());
 
@@ -34,7 +41,14 @@ bool TorvanisRavlokAudioProcessor::loadPresetFile (const juce::String& path, boo
         return QLXAudioProcessorBase::loadPresetFile (path, pathOnly);
 
     RavlokEditHistory::Action action (*editHistory, "preset load");
-    return QLXAudioProcessorBase::loadPresetFile (path, pathOnly);
+
+    if (! QLXAudioProcessorBase::loadPresetFile (path, pathOnly))
+        return false;
+
+    // The step ends here, and names the loaded preset as unchanged.
+    presetManager->setCurrentPresetPath (path);
+    presetManager->setChanged (false);
+    return true;
 }
 
 void TorvanisRavlokAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -215,6 +215,22 @@ bool PresetManagerModel::loadPreset (const juce::File& file, juce::String* whyNo
     return true;
 }
 
+void PresetManagerModel::showRestoredPreset (const juce::String& path, bool isChanged)
+{
+    const auto samePreset = getCurrentPresetPath() == path;
+    setCurrentPresetPath (path);
+
+    if (! samePreset)
+    {
+        // Last registered first; a listener may remove itself while being told.
+        for (int i = listeners.size(); --i >= 0;)
+            if (i < listeners.size())
+                listeners.getUnchecked (i)->presetLoaded (path);
+    }
+
+    setChanged (isChanged);
+}
+
 juce::File PresetManagerModel::getPresetFileASaveWouldReplace (const juce::String& bankName,
                                                                const juce::String& presetName) const
 {

@@ -97,6 +97,11 @@ public:
         empty name does nothing; any other failure shows a message. */
     bool saveNewPreset (const juce::String& bankName, const juce::String& presetName);
 
+    /** Names a preset again as undo, redo or an A/B switch bring back its
+        settings: the path, the changed flag, and what the listeners show.
+        Nothing is read from disk. */
+    void showRestoredPreset (const juce::String& path, bool isChanged);
+
     /** The file a save as new of that bank and name would replace, or no file
         when nothing of that name is there. Creates nothing. */
     juce::File getPresetFileASaveWouldReplace (const juce::String& bankName, const juce::String& presetName) const;

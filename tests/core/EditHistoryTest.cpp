@@ -1,5 +1,6 @@
 #include "core/ParameterIds.h"
 #include "presets/PresetTestFixture.h"
+#include "presets/TorvanisRavlokPresetMenuComponent.h"
 
 #include <thread>
 
@@ -239,4 +240,75 @@ TEST_F (EditHistory, AHostStateStartsANewHistory)
     processor->setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_FALSE (history().canUndo());
     EXPECT_EQ (value (id::paramHeat), 30.0f);
+}
+
+TEST_F (EditHistory, UndoAndRedoOfAPresetLoadNameThatPresetAgain)
+{
+    const auto first = writePreset (root().getChildFile ("User/Bank 1/First.torvanis"), { { id::paramHeat, 10.0f } });
+    const auto second = writePreset (root().getChildFile ("User/Bank 1/Second.torvanis"), { { id::paramHeat, 60.0f } });
+    TorvanisRavlokPresetMenuComponent bar (manager());
+
+    ASSERT_TRUE (manager().loadPreset (first));
+    edit (id::paramPunch, 25.0f);
+    ASSERT_TRUE (manager().isChanged());
+    ASSERT_TRUE (manager().loadPreset (second));
+
+    // Undoing the load brings back the edited First, named and marked as it was.
+    ASSERT_TRUE (history().undo());
+    EXPECT_EQ (value (id::paramHeat), 10.0f);
+    EXPECT_EQ (manager().getCurrentPresetPath(), first.getFullPathName());
+    EXPECT_TRUE (manager().isChanged());
+    EXPECT_EQ (bar.getNameLabel().getText(), "First");
+
+    ASSERT_TRUE (history().redo());
+    EXPECT_EQ (value (id::paramHeat), 60.0f);
+    EXPECT_EQ (manager().getCurrentPresetPath(), second.getFullPathName());
+    EXPECT_FALSE (manager().isChanged());
+    EXPECT_EQ (bar.getNameLabel().getText(), "Second");
+}
+
+TEST_F (EditHistory, EachCompareSlotNamesItsOwnPreset)
+{
+    const auto first = writePreset (root().getChildFile ("User/Bank 1/First.torvanis"), { { id::paramHeat, 10.0f } });
+    const auto second = writePreset (root().getChildFile ("User/Bank 1/Second.torvanis"), { { id::paramHeat, 60.0f } });
+    auto& slots = processor->getCompareSlots();
+    TorvanisRavlokPresetMenuComponent bar (manager());
+
+    ASSERT_TRUE (manager().loadPreset (first));
+
+    // B starts as a copy of A, First unchanged; then it loads Second and is edited.
+    slots.switchSlot();
+    EXPECT_EQ (manager().getCurrentPresetPath(), first.getFullPathName());
+    EXPECT_FALSE (manager().isChanged());
+    ASSERT_TRUE (manager().loadPreset (second));
+    edit (id::paramPunch, 25.0f);
+
+    const struct
+    {
+        const char* step;
+        std::function<bool()> run;
+        const juce::File& preset;
+        bool changed;
+    } cases[] = {
+        { "switch to A", [&]
+          { slots.switchSlot(); return true; },
+          first, false },
+        { "switch to B", [&]
+          { slots.switchSlot(); return true; },
+          second, true },
+        { "undo the switch", [&]
+          { return history().undo(); },
+          first, false },
+        { "redo the switch", [&]
+          { return history().redo(); },
+          second, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (c.run()) << c.step;
+        EXPECT_EQ (manager().getCurrentPresetPath(), c.preset.getFullPathName()) << c.step;
+        EXPECT_EQ (manager().isChanged(), c.changed) << c.step;
+        EXPECT_EQ (bar.getNameLabel().getText(), c.preset.getFileNameWithoutExtension()) << c.step;
+    }
 }
