@@ -44,14 +44,12 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVLOK_HOS
     -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=thread" "${launcher[@]}"
 cmake --build build-tsan -j"$jobs" --target ravlok_tests
 
-# All but two single-threaded tests, about three minutes; the release and
-# AddressSanitizer runs cover both. One builds and parses megabyte paths:
-# over twelve minutes with every byte instrumented. The other saves under a
-# process-wide file-size limit, which the sanitizer's own runtime shares: it
-# once left the folder changed under load, with no race reported.
+# All but one single-threaded test, about three minutes; the release and
+# AddressSanitizer runs cover it. It builds and parses megabyte paths: over
+# twelve minutes with every byte instrumented.
 echo "== unit tests under ThreadSanitizer"
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/ravlok_tests --gtest_brief=1 \
-    --gtest_filter='-StateDocument.StatesWithPathsNoFileSystemTakesRestoreSaveAndRestoreAgain:PresetManager.SavesThatRunOutOfRoomSayWhyAndKeepTheFile'
+    --gtest_filter='-StateDocument.StatesWithPathsNoFileSystemTakesRestoreSaveAndRestoreAgain'
 
 echo "== libFuzzer targets (clang)"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \

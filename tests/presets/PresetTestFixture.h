@@ -115,8 +115,13 @@ struct PresetTestFixture : ::testing::Test
     {
         juce::StringArray paths;
 
+        // A folder's own time moves whenever a file comes and goes in it, as a
+        // save's temporary file does even when the save fails: folders count by
+        // name only, files by name, size and time.
         for (const auto& f : base.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
-            paths.add (f.getRelativePathFrom (base) + " " + juce::String (f.getSize()) + " " + juce::String (f.getLastModificationTime().toMilliseconds()));
+            paths.add (f.isDirectory() ? f.getRelativePathFrom (base) + "/"
+                                       : f.getRelativePathFrom (base) + " " + juce::String (f.getSize()) + " "
+                                             + juce::String (f.getLastModificationTime().toMilliseconds()));
 
         paths.sort (false);
         return paths;
