@@ -203,16 +203,19 @@ bool PresetManagerModel::loadPreset (const juce::File& file, juce::String* whyNo
         return false;
     }
 
-    // Last registered first; a listener may remove itself while being told.
-    for (int i = listeners.size(); --i >= 0;)
-    {
-        if (i < listeners.size())
-            listeners.getUnchecked (i)->presetLoaded (path);
-    }
+    tellListenersPresetLoaded (path);
 
     setCurrentPresetPath (path);
     setChanged (false);
     return true;
+}
+
+void PresetManagerModel::tellListenersPresetLoaded (const juce::String& path)
+{
+    // Last registered first; a listener may remove itself while being told.
+    for (int i = listeners.size(); --i >= 0;)
+        if (i < listeners.size())
+            listeners.getUnchecked (i)->presetLoaded (path);
 }
 
 void PresetManagerModel::showRestoredPreset (const juce::String& path, bool isChanged)
@@ -221,12 +224,7 @@ void PresetManagerModel::showRestoredPreset (const juce::String& path, bool isCh
     setCurrentPresetPath (path);
 
     if (! samePreset)
-    {
-        // Last registered first; a listener may remove itself while being told.
-        for (int i = listeners.size(); --i >= 0;)
-            if (i < listeners.size())
-                listeners.getUnchecked (i)->presetLoaded (path);
-    }
+        tellListenersPresetLoaded (path);
 
     setChanged (isChanged);
 }

@@ -137,6 +137,7 @@ public:
     static constexpr juce::int64 maxPresetFileBytes = 8 * 1024 * 1024;
 
 private:
+    void tellListenersPresetLoaded (const juce::String& path);
     bool readRootWithExtension (const juce::File& file, juce::QLXSafeXml::RootElement& root, juce::String* whyNot) const;
     bool liesInsidePresetRoot (const juce::File& file) const;
     void loadByOffset (const PresetList& list, int idToIndexOffset);
