@@ -2,6 +2,10 @@
 # Measures what the editor costs while nothing plays: the Standalone app under
 # a virtual X display (software OpenGL), at each size with the animation on
 # and off, as the share of one core its process uses over a quiet stretch.
+# Also prints the process's resident memory at the end of that stretch, and
+# the CPU time and wall time from the start to the editor's first drawn frame
+# (the first time the window shows more than one flat colour, looked for every
+# 50 ms, so the figures can be late by that much).
 #
 #   scripts/idle-cost.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
@@ -26,7 +30,16 @@ ticks() # pid -> user + system clock ticks so far
 }
 
 hz=$(getconf CLK_TCK)
-printf '%-8s %-10s %s\n' size animation "share of one core"
+printf '%-8s %-10s %-18s %-14s %-24s %s\n' size animation "share of one core" "resident MB" "CPU s to first frame" "wall s to first frame"
+
+now() { date +%s.%N; }
+
+window_shows_a_picture() # window id -> true once it holds more than a flat colour
+{
+    local deviation
+    deviation=$(import -window "$1" -colorspace gray -format '%[fx:standard_deviation]' info: 2> /dev/null) || return 1
+    awk -v d="$deviation" 'BEGIN { exit !(d > 0.02) }'
+}
 
 for size in 1 2 3; do
     for animation in 0 1; do
@@ -36,19 +49,31 @@ for size in 1 2 3; do
         printf '<?xml version="1.0" encoding="UTF-8"?>\n<settings>\n  <gui size="%s" enable_animation="%s" show_welcome_screen="0"/>\n</settings>\n' \
             "$size" "$animation" > "$settings/plugin.settings"
 
+        started=$(now)
         HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" "$app" > "$home/app.log" 2>&1 &
         pid=$!
 
-        # Start-up is not idle: wait for the window, then for its first frames.
-        for _ in $(seq 1 60); do
-            sleep 0.5
-            xwininfo -root -tree 2> /dev/null | grep -q '"Torvanis Ravlok"' && break
+        # Start-up is not idle: wait for the window and its first frame, then
+        # let it settle.
+        window=""
+        first_cpu="-" first_wall="-"
+        for _ in $(seq 1 600); do
+            if [ -z "$window" ]; then
+                window=$(xdotool search --pid "$pid" --name '^Torvanis Ravlok$' 2> /dev/null | head -n 1 || true)
+            fi
+            if [ -n "$window" ] && window_shows_a_picture "$window"; then
+                first_cpu=$(awk -v t="$(ticks "$pid")" -v hz="$hz" 'BEGIN { printf "%.2f", t / hz }')
+                first_wall=$(awk -v a="$started" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }')
+                break
+            fi
+            sleep 0.05
         done
         sleep 5
 
         before=$(ticks "$pid")
         sleep "$seconds"
         after=$(ticks "$pid")
+        resident=$(awk '/^VmRSS:/ { printf "%.0f", $2 / 1024 }' "/proc/$pid/status")
 
         kill "$pid" 2> /dev/null || true
         wait "$pid" 2> /dev/null || true
@@ -56,6 +81,7 @@ for size in 1 2 3; do
 
         case $size in 1) name=Small ;; 2) name=Medium ;; *) name=Large ;; esac
         case $animation in 0) state=off ;; *) state=on ;; esac
-        printf '%-8s %-10s %s\n' "$name" "$state" "$(awk "BEGIN { printf \"%.1f %%\", 100 * ($after - $before) / ($hz * $seconds) }")"
+        share=$(awk "BEGIN { printf \"%.1f %%\", 100 * ($after - $before) / ($hz * $seconds) }")
+        printf '%-8s %-10s %-18s %-14s %-24s %s\n' "$name" "$state" "$share" "$resident" "$first_cpu" "$first_wall"
     done
 done

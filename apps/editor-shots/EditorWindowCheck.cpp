@@ -1,9 +1,12 @@
-// Opens the real editor in a real window on the X display, with its OpenGL
-// context attached, and uses it as a user would, through mouse clicks that
-// JUCE's window delivers: the help menu must offer the manual and name the
-// format, the settings, preset and save menus must open, and MIDI learn
-// started from a power button's menu must put its overlay on top of the
-// OpenGL surface, where its Cancel button takes the click that closes it.
+// Opens the real editor in a real window on the X display and uses it as a
+// user would, through mouse clicks that JUCE's window delivers: the help menu
+// must offer the manual and name the format, the settings, preset and save
+// menus must open, and MIDI learn started from a power button's menu must put
+// its overlay on top, where its Cancel button takes the click that closes it.
+// By default the editor leaves the display's software OpenGL for JUCE's own
+// renderer; with RAVLOK_OPENGL=probe it must first attach a context and then
+// drop it; with RAVLOK_OPENGL=on it keeps its OpenGL context, and the overlay
+// must then sit on top of the OpenGL surface.
 // A power button's click is undone and redone by the keys the window
 // delivers, text entry keeps those keys, and the A/B toggle of the top bar
 // switches between two settings.
@@ -13,6 +16,7 @@
 
 #include "core/PluginFolders.h"
 #include "core/TorvanisRavlokAudioProcessor.h"
+#include "editor/RavlokRendererChoice.h"
 #include "editor/TorvanisRavlokAudioProcessorEditor.h"
 
 #include <juce_opengl/juce_opengl.h>
@@ -257,11 +261,34 @@ int runChecks()
         editor->setTopLeftPosition (40, 40);
         editor->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
         editor->setVisible (true);
-        const auto* context = juce::OpenGLContext::getContextAttachedTo (*editor);
-        check (pumpUntil ([&]
-                          { return editor->isShowing() && context != nullptr && context->getRawContext() != nullptr; },
-                          10000),
-               "the editor is on screen with its OpenGL context attached and created");
+        const auto openGLChoice = RavlokRendererChoice::overrideFromEnvironment();
+        if (openGLChoice == RavlokRendererChoice::Override::probe)
+        {
+            check (pumpUntil ([&]
+                              {
+                                  const auto* context = juce::OpenGLContext::getContextAttachedTo (*editor);
+                                  return editor->isShowing() && context != nullptr && context->getRawContext() != nullptr; },
+                              10000),
+                   "the editor is on screen with an OpenGL context, made to find out what it is");
+        }
+
+        if (openGLChoice == RavlokRendererChoice::Override::alwaysOpenGL)
+        {
+            const auto* context = juce::OpenGLContext::getContextAttachedTo (*editor);
+            check (pumpUntil ([&]
+                              { return editor->isShowing() && context != nullptr && context->getRawContext() != nullptr; },
+                              10000),
+                   "the editor is on screen with its OpenGL context attached and created");
+        }
+        else
+        {
+            // A virtual display has no graphics card: OpenGL there is a
+            // software rasteriser, which the editor leaves for JUCE's renderer.
+            check (pumpUntil ([&]
+                              { return editor->isShowing() && juce::OpenGLContext::getContextAttachedTo (*editor) == nullptr; },
+                              10000),
+                   "the editor is on screen and draws with JUCE's renderer, not the display's software OpenGL");
+        }
         pump (500);
 
         const auto help = menuShownBy (ravlok->getHelpButton());
@@ -307,7 +334,7 @@ int runChecks()
         auto* hit = editor->getComponentAt (centre);
         check (overlay.isShowing() && processor.isMidiLearnArmed(), "MIDI learn is armed and its overlay is showing");
         check (hit != nullptr && (hit == &overlay || overlay.isParentOf (hit)),
-               "the overlay is the topmost component of the editor the OpenGL context draws, so it takes the clicks");
+               "the overlay is the topmost component of the editor, so it takes the clicks");
 
         click (overlay.getCancelButton());
         check (pumpUntil ([&]

@@ -8,19 +8,37 @@ namespace juce
 
 QLXLookAndFeel::QLXLookAndFeel (const String& filmstripName, int numFrames, bool isReversed, const void* thumbData,
                                 int thumbDataSize) :
+    stripName (filmstripName),
     reversed (isReversed)
 {
-    // Holding the strip here keeps the cache from dropping it while the look exists.
-    strip = QLXImageLoader::getInstance()->getImage (filmstripName);
-    stripAlternate = strip;
-    frames = strip.isValid() ? jmax (0, numFrames) : 0;
-    updateFrameSize();
+    auto* loader = QLXImageLoader::getInstance();
+    const auto pack = loader->getFrameSetInfo (filmstripName);
+
+    if (pack.numFrames > 0 && pack.numFrames == numFrames)
+    {
+        drawsFromFramePack = true;
+        frames = numFrames;
+        frameWidth = pack.frameWidth;
+        frameHeight = pack.frameHeight;
+    }
+    else
+    {
+        // Holding the strip here keeps the cache from dropping it while the look exists.
+        strip = loader->getImage (filmstripName);
+        frames = strip.isValid() ? jmax (0, numFrames) : 0;
+        updateFrameSize();
+    }
 
     if (thumbData != nullptr && thumbDataSize >= 5)
         thumb = ImageCache::getFromMemory (thumbData, thumbDataSize);
 
     // The value bubbles draw their text in this colour.
     setColour (TooltipWindow::textColourId, Colour (0xFFFFFFFF));
+}
+
+Image QLXLookAndFeel::getStrip() const
+{
+    return drawsFromFramePack ? QLXImageLoader::getInstance()->getImage (stripName) : strip;
 }
 
 void QLXLookAndFeel::setHorizontalStrip (bool isHorizontal)
@@ -31,6 +49,10 @@ void QLXLookAndFeel::setHorizontalStrip (bool isHorizontal)
 
 void QLXLookAndFeel::updateFrameSize()
 {
+    // A frame pack holds its frames one by one, whichever way the strip runs.
+    if (drawsFromFramePack)
+        return;
+
     if (frames < 1)
     {
         frameWidth = frameHeight = 0;
@@ -56,6 +78,18 @@ void QLXLookAndFeel::drawFrame (Graphics& g, int frameIndex, Rectangle<float> ar
 {
     if (frames < 1 || frameWidth <= 0 || frameHeight <= 0 || area.isEmpty())
         return;
+
+    if (drawsFromFramePack)
+    {
+        // The frame is scaled once to the pixels it covers, so drawing it is a copy.
+        const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const auto width = roundToInt (area.getWidth() * pixelScale);
+        const auto height = roundToInt (area.getHeight() * pixelScale);
+        const auto frame = QLXImageLoader::getInstance()->getFrame (stripName, jlimit (0, frames - 1, frameIndex), width, height);
+        if (frame.isValid())
+            g.drawImage (frame, area, RectanglePlacement::stretchToFit);
+        return;
+    }
 
     const auto source = getFrameArea (frameIndex).getIntersection (strip.getBounds());
     if (source.isEmpty())

@@ -2,11 +2,17 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "resources/QLXImageLoader.h"
+
 namespace juce
 {
 
 /** The filmstrip look: knobs, switches, meters and arcs show one frame of a
-    registered strip; linear sliders draw a thumb picture over a track picture. */
+    registered strip; linear sliders draw a thumb picture over a track picture.
+
+    A strip registered with a frame pack is drawn from frames decoded at the
+    size they are shown at, one at a time as they are first needed; the whole
+    strip is then never decoded. Other strips are decoded whole. */
 class QLXLookAndFeel : public LookAndFeel_V4
 {
 public:
@@ -16,7 +22,8 @@ public:
                     const void* thumbData = nullptr, int thumbDataSize = 0);
 
     int getNumFrames() const noexcept { return frames; }
-    const Image& getStrip() const noexcept { return strip; }
+    /** The whole strip, decoded on request when the look draws from frames. */
+    Image getStrip() const;
     int getFrameWidth() const noexcept { return frameWidth; }
     int getFrameHeight() const noexcept { return frameHeight; }
     bool isReversed() const noexcept { return reversed; }
@@ -74,8 +81,11 @@ protected:
     float getThumbCentre (const Slider&, float trackX, float trackWidth, float sliderPos) const noexcept;
 
 private:
+    QLXImageLoader::User pictureUser;
+    String stripName;
+    bool drawsFromFramePack = false;
     int frames = 0;
-    Image strip, stripAlternate;
+    Image strip;
     bool horizontalStrip = false;
     int frameWidth = 0, frameHeight = 0;
     Image thumb;

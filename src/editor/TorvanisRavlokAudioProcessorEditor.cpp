@@ -172,7 +172,8 @@ TorvanisRavlokAudioProcessorEditor::TorvanisRavlokAudioProcessorEditor (Torvanis
     twoValueLook (RavlokImages::decode (RavlokImages::linearThumb()), RavlokImages::decode (RavlokImages::linearTrack())),
     arcLook (RavlokImages::knobArcName, 101, false),
     widthArcLook (RavlokImages::widthKnobArcName, 101, false),
-    welcomeView (RavlokImages::decode (RavlokImages::welcomeOverlay()), RavlokImages::decode (RavlokImages::welcomeToggleOff()),
+    welcomeView (RavlokImages::welcomeOverlay().data, RavlokImages::welcomeOverlay().size,
+                 RavlokImages::decode (RavlokImages::welcomeToggleOff()),
                  RavlokImages::decode (RavlokImages::welcomeToggleOn())),
     inputLamp (RavlokImages::decode (RavlokImages::clipLampLit()), RavlokImages::decode (RavlokImages::clipLampUnlit())),
     outputLamp (RavlokImages::decode (RavlokImages::clipLampLit()), RavlokImages::decode (RavlokImages::clipLampUnlit())),
@@ -271,7 +272,7 @@ void TorvanisRavlokAudioProcessorEditor::initializeComponents()
 
     view.addChildComponent (welcomeView);
 
-    backgroundImage.setImage (RavlokImages::decode (RavlokImages::mainBackground()), RectanglePlacement::stretchToFit);
+    backgroundImage.setPicture (RavlokImages::mainBackground().data, RavlokImages::mainBackground().size);
     view.addAndMakeVisible (backgroundImage);
 
     setTwoFaceImages (logoButton, RavlokImages::logoNormal(), RavlokImages::logoOver());
@@ -388,7 +389,7 @@ void TorvanisRavlokAudioProcessorEditor::initializeComponents()
     lava.setInterceptsMouseClicks (false, false);
     view.addAndMakeVisible (lava);
 
-    glowImage.setImage (RavlokImages::decode (RavlokImages::glow()), RectanglePlacement::stretchToFit);
+    glowImage.setPicture (RavlokImages::glow().data, RavlokImages::glow().size);
     glowImage.setInterceptsMouseClicks (false, false);
     view.addAndMakeVisible (glowImage);
 
@@ -471,12 +472,50 @@ void TorvanisRavlokAudioProcessorEditor::attachOpenGLWhereAvailable()
     if (Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         return;
 
+    // Without a graphics card OpenGL could only be a software rasteriser,
+    // which costs more than JUCE's own renderer for every frame.
+    if (! RavlokRendererChoice::shouldAttachOpenGL())
+        return;
+
     openGLContext = std::make_unique<OpenGLContext>();
     openGLContext->setSwapInterval (0);
     // The context draws the whole editor: a native surface over the view
     // alone would hide the overlays (MIDI learn, mappings, about, help
     // bubble), which are the editor's own children.
     openGLContext->attachTo (*this);
+}
+
+void TorvanisRavlokAudioProcessorEditor::dropSoftwareOpenGL()
+{
+    if (openGLContext == nullptr || RavlokRendererChoice::overrideFromEnvironment() == RavlokRendererChoice::Override::alwaysOpenGL)
+        return;
+
+    // The context exists once the window is on screen; then its renderer is
+    // asked for once, on the GL thread, and read back on a later tick.
+    if (! openGLAsked)
+    {
+        if (! openGLContext->isAttached())
+            return;
+
+        openGLAsked = true;
+        openGLContext->executeOnGLThread (
+            [kind = openGLKind] (OpenGLContext&)
+            {
+                const auto* name = reinterpret_cast<const char*> (gl::glGetString (gl::GL_RENDERER));
+                kind->store (name != nullptr && RavlokRendererChoice::isSoftwareRenderer (String::fromUTF8 (name))
+                                 ? openGLSoftware
+                                 : openGLHardware);
+            },
+            false);
+        return;
+    }
+
+    if (openGLKind->load() != openGLSoftware)
+        return;
+
+    openGLContext->detach();
+    openGLContext.reset();
+    repaint();
 }
 
 void TorvanisRavlokAudioProcessorEditor::readSettings()
@@ -858,6 +897,7 @@ void TorvanisRavlokAudioProcessorEditor::editorTimerTick()
 {
     QLXAudioProcessorEditorBase::editorTimerTick();
     followParameters();
+    dropSoftwareOpenGL();
 
     // Shift may change while a control that keeps the key events to itself has
     // the mouse (or while a text entry holds the EQ knobs), so the tick also

@@ -5,6 +5,7 @@
 #include "FilmstripComponent.h"
 #include "QLXAudioProcessorEditorBase.h"
 #include "QLXLookAndFeel.h"
+#include "QLXPictureComponent.h"
 #include "QLXSimpleImageButton.h"
 #include "QLXSlider.h"
 #include "RavlokComboBox.h"
@@ -12,6 +13,7 @@
 #include "RavlokHelpLine.h"
 #include "RavlokMenuItemComponent.h"
 #include "RavlokParameterAttachment.h"
+#include "RavlokRendererChoice.h"
 #include "TiltLookAndFeel.h"
 #include "TorvanisRavlokDefaultLookAndFeel.h"
 #include "TwoValueSliderAttachment.h"
@@ -89,9 +91,9 @@ public:
     QLX::FilmstripComponent& getLava() noexcept { return lava; }
     QLX::FilmstripComponent& getInputMeter() noexcept { return inputMeter; }
     QLX::FilmstripComponent& getOutputMeter() noexcept { return outputMeter; }
-    juce::ImageComponent& getGlow() noexcept { return glowImage; }
+    juce::QLXPictureComponent& getGlow() noexcept { return glowImage; }
     juce::ImageComponent& getWidthTrack() noexcept { return widthTrackImage; }
-    juce::ImageComponent& getBackground() noexcept { return backgroundImage; }
+    juce::QLXPictureComponent& getBackground() noexcept { return backgroundImage; }
     juce::Label& getHelpLabel() noexcept { return helpLabel; }
     RavlokHelpLine& getHelpLine() noexcept { return helpLine; }
     TorvanisRavlokPresetMenuComponent& getPresetBar() noexcept { return productPresetBar; }
@@ -144,7 +146,8 @@ private:
     juce::SharedResourcePointer<TorvanisRavlokDefaultLookAndFeel> defaultLook;
 
     juce::WelcomeViewComponent welcomeView;
-    juce::ImageComponent backgroundImage, glowImage, widthTrackImage;
+    juce::QLXPictureComponent backgroundImage, glowImage;
+    juce::ImageComponent widthTrackImage;
     juce::ImageButton logoButton, settingsButton, helpButton;
     RavlokCompareToggle compareToggle;
 
@@ -183,6 +186,16 @@ private:
     int shownHistoryRevision = -1, shownCompareRevision = -1;
 
     std::unique_ptr<juce::OpenGLContext> openGLContext;
+    // What the context's GL_RENDERER turned out to be, written on the GL thread.
+    enum OpenGLKind
+    {
+        openGLUnknown,
+        openGLHardware,
+        openGLSoftware
+    };
+    std::shared_ptr<std::atomic<int>> openGLKind = std::make_shared<std::atomic<int>> (openGLUnknown);
+    bool openGLAsked = false;
+    void dropSoftwareOpenGL();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvanisRavlokAudioProcessorEditor)
 };

@@ -3,12 +3,10 @@
 namespace juce
 {
 
-WelcomeViewComponent::WelcomeViewComponent (const Image& overlayPicture, const Image& toggleOff,
+WelcomeViewComponent::WelcomeViewComponent (const void* overlayData, int overlaySize, const Image& toggleOff,
                                             const Image& toggleOn) :
-    overlay (overlayPicture)
+    picture (overlayData, overlaySize)
 {
-    picture.setImage (overlay);
-    picture.setImagePlacement (RectanglePlacement::stretchToFit);
     // The view decides about clicks on the picture itself.
     picture.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (picture);
@@ -18,7 +16,7 @@ WelcomeViewComponent::WelcomeViewComponent (const Image& overlayPicture, const I
     toggle.setSize (toggleOff.getWidth(), toggleOff.getHeight());
     addAndMakeVisible (toggle);
 
-    setSize (overlay.getWidth(), overlay.getHeight());
+    setSize (picture.getPictureSize().x, picture.getPictureSize().y);
 }
 
 void WelcomeViewComponent::setScale (float newScale)
@@ -31,7 +29,8 @@ void WelcomeViewComponent::setScale (float newScale)
 
 void WelcomeViewComponent::resized()
 {
-    picture.setBounds (0, 0, scaled ((float) overlay.getWidth()), scaled ((float) overlay.getHeight()));
+    const auto pictureSize = picture.getPictureSize().toFloat();
+    picture.setBounds (0, 0, scaled (pictureSize.x), scaled (pictureSize.y));
 
     // Placed in design units and drawn scaled, so its pictures keep their proportions.
     toggle.setTransform ({});

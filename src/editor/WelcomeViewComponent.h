@@ -2,6 +2,7 @@
 
 #include "QLXComponentBase.h"
 #include "QLXImageButton.h"
+#include "QLXPictureComponent.h"
 
 namespace juce
 {
@@ -16,7 +17,9 @@ public:
     static Rectangle<float> designCard() noexcept { return { 578.0f, 484.0f, 1078.0f, 565.0f }; }
     static Rectangle<float> designCloseBox() noexcept { return { 1595.0f, 484.0f, 60.0f, 64.0f }; }
 
-    WelcomeViewComponent (const Image& overlayPicture, const Image& toggleOff, const Image& toggleOn);
+    /** The overlay picture is given by its PNG bytes: it is decoded only once
+        the view shows, at the size it is shown at. */
+    WelcomeViewComponent (const void* overlayData, int overlaySize, const Image& toggleOff, const Image& toggleOn);
 
     /** The don't-show-again toggle; on means the next editor does not show the view. */
     bool isDontShowAgainOn() const { return toggle.getToggleState(); }
@@ -36,9 +39,8 @@ public:
     void mouseDown (const MouseEvent&) override;
 
 private:
-    ImageComponent picture;
+    QLXPictureComponent picture;
     QLXImageButton toggle { "dontShowAgain" };
-    Image overlay;
     Rectangle<int> card, closeBox;
     bool offered = false;
 

@@ -230,8 +230,8 @@ TEST_F (AboutPanel, PresentManualIsOpenedFromTheButton)
 
 struct WelcomeView : ::testing::Test
 {
-    juce::Image overlay = RavlokImages::decode (RavlokImages::welcomeOverlay());
-    juce::WelcomeViewComponent view { overlay, RavlokImages::decode (RavlokImages::welcomeToggleOff()),
+    RavlokImages::Resource overlay = RavlokImages::welcomeOverlay();
+    juce::WelcomeViewComponent view { overlay.data, overlay.size, RavlokImages::decode (RavlokImages::welcomeToggleOff()),
                                       RavlokImages::decode (RavlokImages::welcomeToggleOn()) };
 
     bool staysAfterClickAt (float x, float y)
@@ -303,7 +303,7 @@ TEST_F (WelcomeView, ShowsOnceOnTopUnlessTheToggleIsOn)
     EXPECT_FALSE (view.showOnce (editor.getLocalBounds()));
     EXPECT_FALSE (view.isVisible());
 
-    juce::WelcomeViewComponent declined { overlay, {}, {} };
+    juce::WelcomeViewComponent declined { overlay.data, overlay.size, {}, {} };
     declined.setDontShowAgain (true);
     declined.setVisible (false);
     EXPECT_FALSE (declined.showOnce (editor.getLocalBounds()));

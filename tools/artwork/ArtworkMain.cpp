@@ -27,6 +27,7 @@ struct Job
     const char* fileName;
     std::function<juce::Image()> paint;
     bool drawsText = false;
+    int frames = 0; // a filmstrip's frame count: it also gets a frame pack
 };
 } // namespace
 
@@ -54,16 +55,16 @@ int main (int argc, char** argv)
 
     using namespace Painters;
     const std::vector<Job> jobs {
-        { "lava_animation.png", lavaStrip },
-        { "big_knob.png", bigKnobStrip },
-        { "knob_arc.png", knobArcStrip },
-        { "width_knob_arc.png", widthArcStrip },
-        { "meter.png", meterStrip },
-        { "small_knob.png", smallKnobStrip },
-        { "small_knob_bipolar.png", smallBipolarKnobStrip },
-        { "in_out_knob.png", inOutKnobStrip },
-        { "switch_horizontal.png", horizontalSwitchStrip },
-        { "switch_vertical.png", verticalSwitchStrip },
+        { "lava_animation.png", lavaStrip, false, 31 },
+        { "big_knob.png", bigKnobStrip, false, 101 },
+        { "knob_arc.png", knobArcStrip, false, 101 },
+        { "width_knob_arc.png", widthArcStrip, false, 101 },
+        { "meter.png", meterStrip, false, 101 },
+        { "small_knob.png", smallKnobStrip, false, 101 },
+        { "small_knob_bipolar.png", smallBipolarKnobStrip, false, 101 },
+        { "in_out_knob.png", inOutKnobStrip, false, 101 },
+        { "switch_horizontal.png", horizontalSwitchStrip, false, 2 },
+        { "switch_vertical.png", verticalSwitchStrip, false, 2 },
         { "background.png", [&]
           { return background (fonts); },
           true },
@@ -146,7 +147,11 @@ int main (int argc, char** argv)
                     lock.lock();
                 picture = jobs[i].paint();
             }
-            if (! PalettePngWriter::write (picture, file))
+            const auto written = jobs[i].frames > 0
+                                     ? PalettePngWriter::writeStrip (picture, jobs[i].frames, file,
+                                                                     file.withFileExtension ("frames"))
+                                     : PalettePngWriter::write (picture, file);
+            if (! written)
             {
                 std::cerr << "ravlok-artwork: cannot write " << file.getFullPathName() << "\n";
                 failed = true;

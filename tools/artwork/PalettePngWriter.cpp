@@ -149,7 +149,18 @@ void writeChunk (juce::MemoryOutputStream& out, const char* type, const void* da
 }
 } // namespace
 
-bool PalettePngWriter::write (const juce::Image& source, const juce::File& file, int compressionLevel)
+namespace
+{
+/** The image quantised: a palette (sorted so the translucent entries come
+    first) and one palette index per pixel. */
+struct Indexed
+{
+    int width = 0, height = 0;
+    std::vector<std::array<uint8_t, 4>> palette; // r, g, b, a
+    std::vector<uint8_t> indices;
+};
+
+Indexed quantise (const juce::Image& source)
 {
     const auto image = source.convertedToFormat (juce::Image::ARGB);
     const int w = image.getWidth(), h = image.getHeight();
@@ -224,12 +235,28 @@ bool PalettePngWriter::write (const juce::Image& source, const juce::File& file,
     for (size_t i = 0; i < order.size(); ++i)
         newIndex[(size_t) order[i]] = (int) i;
 
+    Indexed result;
+    result.width = w;
+    result.height = h;
+    for (auto i : order)
+        result.palette.push_back (palette[(size_t) i]);
+    result.indices.resize (bins.size());
+    for (size_t i = 0; i < bins.size(); ++i)
+        result.indices[i] = (uint8_t) newIndex[(size_t) indexOfBin[(size_t) bins[i]]];
+    return result;
+}
+
+/** A palette PNG of the rows [firstRow, firstRow + numRows) of the image. */
+juce::MemoryBlock encode (const Indexed& image, int firstRow, int numRows, int compressionLevel)
+{
+    const int w = image.width;
+
     juce::MemoryOutputStream png;
     png.write ("\x89PNG\r\n\x1a\n", 8);
 
     juce::MemoryOutputStream header;
     writeUint32 (header, (uint32_t) w);
-    writeUint32 (header, (uint32_t) h);
+    writeUint32 (header, (uint32_t) numRows);
     header.writeByte (8); // bit depth
     header.writeByte (3); // palette
     header.writeByte (0);
@@ -239,9 +266,9 @@ bool PalettePngWriter::write (const juce::Image& source, const juce::File& file,
 
     std::vector<uint8_t> plte, trns;
     int lastTranslucent = -1;
-    for (size_t i = 0; i < order.size(); ++i)
+    for (size_t i = 0; i < image.palette.size(); ++i)
     {
-        const auto& c = palette[(size_t) order[i]];
+        const auto& c = image.palette[i];
         plte.insert (plte.end(), { c[0], c[1], c[2] });
         trns.push_back (c[3]);
         if (c[3] < 255)
@@ -255,18 +282,58 @@ bool PalettePngWriter::write (const juce::Image& source, const juce::File& file,
     {
         juce::GZIPCompressorOutputStream zip (compressed, compressionLevel);
         std::vector<uint8_t> row ((size_t) w + 1);
-        for (int y = 0; y < h; ++y)
+        for (int y = firstRow; y < firstRow + numRows; ++y)
         {
             row[0] = 0; // no filter: palette rows compress best unfiltered
-            for (int x = 0; x < w; ++x)
-                row[(size_t) x + 1] = (uint8_t) newIndex[(size_t) indexOfBin[(size_t) bins[(size_t) y * (size_t) w + (size_t) x]]];
+            std::copy_n (image.indices.begin() + (long) ((size_t) y * (size_t) w), w, row.begin() + 1);
             zip.write (row.data(), row.size());
         }
         zip.flush();
     }
     writeChunk (png, "IDAT", compressed.getData(), compressed.getDataSize());
     writeChunk (png, "IEND", nullptr, 0);
+    return png.getMemoryBlock();
+}
 
+bool replaceFile (const juce::File& file, const juce::MemoryBlock& data)
+{
     file.getParentDirectory().createDirectory();
-    return file.replaceWithData (png.getData(), png.getDataSize());
+    return file.replaceWithData (data.getData(), data.getSize());
+}
+
+void writeLittleEndian (juce::MemoryOutputStream& out, uint32_t v)
+{
+    out.writeInt ((int) v); // MemoryOutputStream writes little-endian
+}
+} // namespace
+
+bool PalettePngWriter::write (const juce::Image& source, const juce::File& file, int compressionLevel)
+{
+    const auto image = quantise (source);
+    return replaceFile (file, encode (image, 0, image.height, compressionLevel));
+}
+
+bool PalettePngWriter::writeStrip (const juce::Image& strip, int numFrames, const juce::File& stripFile,
+                                   const juce::File& framesFile, int compressionLevel)
+{
+    const auto image = quantise (strip);
+    if (numFrames < 1 || image.height % numFrames != 0)
+        return false;
+
+    const int frameHeight = image.height / numFrames;
+    std::vector<juce::MemoryBlock> frames;
+    for (int i = 0; i < numFrames; ++i)
+        frames.push_back (encode (image, i * frameHeight, frameHeight, compressionLevel));
+
+    juce::MemoryOutputStream pack;
+    pack.write ("RVFRAMES", 8);
+    for (auto v : { (uint32_t) numFrames, (uint32_t) image.width, (uint32_t) frameHeight })
+        writeLittleEndian (pack, v);
+    for (const auto& frame : frames)
+        writeLittleEndian (pack, (uint32_t) frame.getSize());
+    for (const auto& frame : frames)
+        pack.write (frame.getData(), frame.getSize());
+
+    return replaceFile (stripFile, encode (image, 0, image.height, compressionLevel))
+           && replaceFile (framesFile, pack.getMemoryBlock());
 }

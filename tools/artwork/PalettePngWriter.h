@@ -13,4 +13,16 @@ namespace PalettePngWriter
 /** Quantises the image to at most 256 colours and writes it to the file.
     Returns false when the file cannot be written. */
 bool write (const juce::Image& image, const juce::File& file, int compressionLevel = 6);
+
+/** Writes a filmstrip of N frames stacked vertically twice from one palette:
+    as one PNG, and as a frame pack that holds every frame as a PNG of its own,
+    so the editor can decode one frame without the others. The decoded frames
+    are pixel for pixel those of the strip.
+
+    Frame pack layout (integers are 32-bit little-endian):
+        "RVFRAMES", N, frame width, frame height, N byte counts, N PNG files.
+
+    Returns false when N does not divide the height or a file cannot be written. */
+bool writeStrip (const juce::Image& strip, int numFrames, const juce::File& stripFile, const juce::File& framesFile,
+                 int compressionLevel = 6);
 } // namespace PalettePngWriter

@@ -45,39 +45,56 @@ RAVLOK_RESOURCE (defaultFont, InterRegular_otf)
 
 #undef RAVLOK_RESOURCE
 
-Resource filmstrip (const juce::String& name)
+namespace
 {
-    using namespace RavlokBinaryData;
-    if (name == bigKnobName)
-        return make (big_knob_png, big_knob_pngSize);
-    if (name == smallKnobName)
-        return make (small_knob_png, small_knob_pngSize);
-    if (name == smallBipolarKnobName)
-        return make (small_knob_bipolar_png, small_knob_bipolar_pngSize);
-    if (name == inOutKnobName)
-        return make (in_out_knob_png, in_out_knob_pngSize);
-    if (name == knobArcName)
-        return make (knob_arc_png, knob_arc_pngSize);
-    if (name == widthKnobArcName)
-        return make (width_knob_arc_png, width_knob_arc_pngSize);
-    if (name == lavaAnimationName)
-        return make (lava_animation_png, lava_animation_pngSize);
-    if (name == meterName)
-        return make (meter_png, meter_pngSize);
-    if (name == switchName)
-        return make (switch_horizontal_png, switch_horizontal_pngSize);
-    if (name == verticalSwitchName)
-        return make (switch_vertical_png, switch_vertical_pngSize);
-    return {};
+struct Strip
+{
+    const juce::String& name;
+    Resource png, frames;
+};
+
+#define RAVLOK_STRIP(name, symbol)                                                           \
+    Strip { name, make (RavlokBinaryData::symbol##_png, RavlokBinaryData::symbol##_pngSize), \
+            make (RavlokBinaryData::symbol##_frames, RavlokBinaryData::symbol##_framesSize) }
+
+const Strip& stripNamed (const juce::String& name)
+{
+    static const Strip strips[] = {
+        RAVLOK_STRIP (bigKnobName, big_knob),
+        RAVLOK_STRIP (smallKnobName, small_knob),
+        RAVLOK_STRIP (smallBipolarKnobName, small_knob_bipolar),
+        RAVLOK_STRIP (inOutKnobName, in_out_knob),
+        RAVLOK_STRIP (knobArcName, knob_arc),
+        RAVLOK_STRIP (widthKnobArcName, width_knob_arc),
+        RAVLOK_STRIP (lavaAnimationName, lava_animation),
+        RAVLOK_STRIP (meterName, meter),
+        RAVLOK_STRIP (switchName, switch_horizontal),
+        RAVLOK_STRIP (verticalSwitchName, switch_vertical),
+    };
+    static const juce::String none;
+    static const Strip unknown { none, {}, {} };
+
+    for (const auto& strip : strips)
+        if (strip.name == name)
+            return strip;
+    return unknown;
 }
+
+#undef RAVLOK_STRIP
+} // namespace
+
+Resource filmstrip (const juce::String& name) { return stripNamed (name).png; }
+
+Resource filmstripFrames (const juce::String& name) { return stripNamed (name).frames; }
 
 void registerFilmstrips (juce::QLXImageLoader& loader)
 {
     for (const auto* name : { &bigKnobName, &smallKnobName, &smallBipolarKnobName, &inOutKnobName, &knobArcName, &widthKnobArcName,
                               &lavaAnimationName, &meterName, &switchName, &verticalSwitchName })
     {
-        const auto bytes = filmstrip (*name);
-        loader.addImage (*name, bytes.data, bytes.size);
+        const auto& strip = stripNamed (*name);
+        loader.addImage (*name, strip.png.data, strip.png.size);
+        loader.addFrames (*name, strip.frames.data, strip.frames.size);
     }
 }
 

@@ -5,7 +5,8 @@
 /** The product's compiled-in pictures and typeface.
 
     Filmstrips are registered by name in QLXImageLoader; single pictures are
-    decoded straight from their bytes where they are used.
+    decoded straight from their bytes where they are used, the large ones at
+    the size they are shown at.
 */
 namespace RavlokImages
 {
@@ -27,11 +28,15 @@ inline const juce::String meterName { "METER_FILMSTRIP" };
 inline const juce::String switchName { "SWITCH_FILMSTRIP" };
 inline const juce::String verticalSwitchName { "VERTICAL_SWITCH_FILMSTRIP" };
 
-/** Registers the nine filmstrips with their bytes. */
+/** Registers the filmstrips with their bytes, each as a whole PNG and as a
+    frame pack the editors draw from. */
 void registerFilmstrips (juce::QLXImageLoader& loader);
 
 /** The bytes of a filmstrip by registration name (empty for an unknown name). */
 Resource filmstrip (const juce::String& registrationName);
+
+/** The frame pack of a filmstrip by registration name (empty for an unknown name). */
+Resource filmstripFrames (const juce::String& registrationName);
 
 // Single pictures
 Resource mainBackground();
