@@ -65,8 +65,11 @@ QLXSlider::QLXSlider() :
 {
     setWantsKeyboardFocus (true);
     setMouseDragSensitivity (100);
+    // Ctrl is the fine drag here, not JUCE's switch to a velocity drag.
+    setVelocityModeParameters (1.0, 1, 0.0, false);
 
-    textEditor.setInputRestrictions (0, "+-.0123456789");
+    // "k" for kilohertz: "2.5k".
+    textEditor.setInputRestrictions (0, "+-.0123456789kK");
     textEditor.setJustification (Justification::centred);
     textEditor.addListener (this);
     addChildComponent (textEditor);
@@ -166,6 +169,7 @@ void QLXSlider::mouseExit (const MouseEvent& e)
 
 void QLXSlider::mouseDown (const MouseEvent& e)
 {
+    lastDragPosition = fineDragPosition = e.position;
     if ((isAAXHost && e.mods.isAltDown()) || e.mods.isCtrlDown())
     {
         setValueAsOneGesture (getDoubleClickReturnValue());
@@ -186,8 +190,15 @@ void QLXSlider::mouseDown (const MouseEvent& e)
 
 void QLXSlider::mouseDrag (const MouseEvent& e)
 {
-    if (isEnabled())
-        Slider::mouseDrag (e);
+    if (! isEnabled())
+        return;
+
+    // The slider measures a drag from where it started, so it is handed a
+    // position that has moved by only a tenth of each step taken with Ctrl.
+    const auto step = e.position - lastDragPosition;
+    lastDragPosition = e.position;
+    fineDragPosition += e.mods.isCtrlDown() ? step * fineDragFactor : step;
+    Slider::mouseDrag (e.withNewPosition (fineDragPosition));
 }
 
 void QLXSlider::mouseUp (const MouseEvent& e)

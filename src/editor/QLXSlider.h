@@ -93,8 +93,12 @@ public:
     void mouseMove (const MouseEvent&) override;
     void mouseExit (const MouseEvent&) override;
     void mouseDown (const MouseEvent&) override;
+    /** Dragging with Ctrl held moves ten times finer. Ctrl at the press still
+        resets the value first, so a Ctrl-drag fine-tunes from the default. */
     void mouseDrag (const MouseEvent&) override;
     void mouseUp (const MouseEvent&) override;
+
+    static constexpr float fineDragFactor = 0.1f;
     void mouseDoubleClick (const MouseEvent&) override;
     bool hitTest (int x, int y) override;
     void modifierKeysChanged (const ModifierKeys&) override;
@@ -114,6 +118,8 @@ private:
 
     bool isAAXHost = false;
     bool switchMode = false;
+    // The drag's own position: it moves by a tenth of the mouse while Ctrl is held.
+    Point<float> lastDragPosition, fineDragPosition;
     bool restrictHitArea = false;
     int hitInsetX = 0, hitInsetY = 0;
     TextEditor textEditor;

@@ -1,5 +1,7 @@
 #include "RavlokControlAttachments.h"
 
+#include "RavlokReadout.h"
+
 using namespace juce;
 
 //==============================================================================
@@ -9,10 +11,11 @@ RavlokSliderAttachment::RavlokSliderAttachment (RangedAudioParameter& parameter,
                 { setValue (v); })
 {
     auto* p = &parameter;
-    slider.valueFromTextFunction = [p] (const String& text)
-    { return (double) p->convertFrom0to1 (p->getValueForText (text)); };
+    // Text without a number leaves the value where it is.
+    slider.valueFromTextFunction = [p, &s = slider] (const String& text)
+    { return (double) RavlokReadout::parse (*p, text).value_or ((float) s.getValue()); };
     slider.textFromValueFunction = [p] (double value)
-    { return p->getText (p->convertTo0to1 ((float) value), 0); };
+    { return RavlokReadout::format (*p, (float) value); };
     slider.setDoubleClickReturnValue (true, parameter.convertFrom0to1 (parameter.getDefaultValue()));
 
     // The slider keeps the parameter's own mapping (skew, snapping) over

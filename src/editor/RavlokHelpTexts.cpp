@@ -59,6 +59,11 @@ juce::String RavlokHelpTexts::forParameter (const juce::String& parameterID)
     return index < 0 ? juce::String() : table.getAllValues()[index];
 }
 
+juce::String RavlokHelpTexts::withFineDragHint (const juce::String& text)
+{
+    return text.isEmpty() ? text : text + " (hold Ctrl while dragging for fine steps)";
+}
+
 juce::String RavlokHelpTexts::forCompareToggle()
 {
     return "Switches between two settings, A and B, to compare them";

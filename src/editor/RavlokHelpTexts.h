@@ -13,6 +13,9 @@ public:
     /** The text of the A/B toggle, which has no parameter. */
     static juce::String forCompareToggle();
 
+    /** A knob's or slider's help text with the hint for the fine drag. */
+    static juce::String withFineDragHint (const juce::String& text);
+
     /** The text of the settings menu's "High quality" item. */
     static juce::String forHighQuality();
     static juce::String forMatchOutputLevel();

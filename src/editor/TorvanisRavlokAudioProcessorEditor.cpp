@@ -33,7 +33,6 @@ struct SliderLayout
     const String& parameterID;
     LookKind look;
     Rectangle<float> bounds;
-    const char* suffix;
     int ownPopupOffsetY; // -1: the standard value bubble
 };
 
@@ -41,30 +40,30 @@ constexpr auto rotary = Slider::RotaryVerticalDrag;
 
 // In the order they are stacked on the panel (back to front).
 const SliderLayout sliderLayouts[] = {
-    { id::paramIn, LookKind::inOutKnob, { -3, 1013, 102, 102 }, " dB", 220 },
-    { id::paramOut, LookKind::inOutKnob, { 2135, 1013, 102, 102 }, " dB", 220 },
-    { id::paramMix, LookKind::smallKnob, { 1541, 1209, 210, 210 }, "", -1 },
-    { id::paramFilterTilt, LookKind::tilt, { 266, 1330, 415, 80 }, "", 172 },
-    { id::paramEQLowShelfGain, LookKind::smallBipolarKnob, { 840, 1209, 210, 210 }, " dB", -1 },
-    { id::paramEQLowMidPeakGain, LookKind::smallBipolarKnob, { 1031, 1209, 210, 210 }, " dB", -1 },
-    { id::paramEQHighShelfGain, LookKind::smallBipolarKnob, { 1218, 1209, 210, 210 }, " dB", -1 },
-    { id::paramEQLowShelfFreq, LookKind::smallKnob, { 840, 1209, 210, 210 }, " Hz", -1 },
-    { id::paramEQLowMidPeakFreq, LookKind::smallKnob, { 1031, 1209, 210, 210 }, " Hz", -1 },
-    { id::paramEQHighShelfFreq, LookKind::smallKnob, { 1218, 1209, 210, 210 }, " Hz", -1 },
-    { id::paramMagnitude, LookKind::bigKnob, { 1798, 763, 320, 320 }, "", -1 },
-    { id::paramPunch, LookKind::bigKnob, { 119, 279, 320, 320 }, "", -1 },
-    { id::paramBoost, LookKind::bigKnob, { 428, 279, 320, 320 }, "", -1 },
-    { id::paramBoostFrequency, LookKind::linear, { 480, 638, 215, 48 }, " Hz", 120 },
-    { id::paramBody, LookKind::bigKnob, { 119, 763, 320, 320 }, "", -1 },
-    { id::paramHeat, LookKind::bigKnob, { 428, 763, 320, 320 }, "", -1 },
-    { id::paramSizzle, LookKind::bigKnob, { 1489, 279, 320, 320 }, "", -1 },
-    { id::paramWidth, LookKind::bigKnob, { 1798, 279, 320, 320 }, "", -1 },
-    { id::paramWidthFrequency, LookKind::linear, { 1851, 638, 215, 48 }, " Hz", 120 },
-    { id::paramClip, LookKind::bigKnob, { 1489, 763, 320, 320 }, "", -1 },
-    { id::paramClipMode, LookKind::horizontalSwitch, { 1610, 1050, 85, 50 }, "", -1 },
-    { id::paramWidthUseHighPass, LookKind::horizontalSwitch, { 1938, 566, 85, 50 }, "", -1 },
-    { id::paramInvertPolarity, LookKind::verticalSwitch, { 2014, 1275, 41, 83 }, "", -1 },
-    { id::paramUseAlternateSignalPath, LookKind::verticalSwitch, { 1843, 1275, 41, 83 }, "", -1 },
+    { id::paramIn, LookKind::inOutKnob, { -3, 1013, 102, 102 }, 220 },
+    { id::paramOut, LookKind::inOutKnob, { 2135, 1013, 102, 102 }, 220 },
+    { id::paramMix, LookKind::smallKnob, { 1541, 1209, 210, 210 }, -1 },
+    { id::paramFilterTilt, LookKind::tilt, { 266, 1330, 415, 80 }, 172 },
+    { id::paramEQLowShelfGain, LookKind::smallBipolarKnob, { 840, 1209, 210, 210 }, -1 },
+    { id::paramEQLowMidPeakGain, LookKind::smallBipolarKnob, { 1031, 1209, 210, 210 }, -1 },
+    { id::paramEQHighShelfGain, LookKind::smallBipolarKnob, { 1218, 1209, 210, 210 }, -1 },
+    { id::paramEQLowShelfFreq, LookKind::smallKnob, { 840, 1209, 210, 210 }, -1 },
+    { id::paramEQLowMidPeakFreq, LookKind::smallKnob, { 1031, 1209, 210, 210 }, -1 },
+    { id::paramEQHighShelfFreq, LookKind::smallKnob, { 1218, 1209, 210, 210 }, -1 },
+    { id::paramMagnitude, LookKind::bigKnob, { 1798, 763, 320, 320 }, -1 },
+    { id::paramPunch, LookKind::bigKnob, { 119, 279, 320, 320 }, -1 },
+    { id::paramBoost, LookKind::bigKnob, { 428, 279, 320, 320 }, -1 },
+    { id::paramBoostFrequency, LookKind::linear, { 480, 638, 215, 48 }, 120 },
+    { id::paramBody, LookKind::bigKnob, { 119, 763, 320, 320 }, -1 },
+    { id::paramHeat, LookKind::bigKnob, { 428, 763, 320, 320 }, -1 },
+    { id::paramSizzle, LookKind::bigKnob, { 1489, 279, 320, 320 }, -1 },
+    { id::paramWidth, LookKind::bigKnob, { 1798, 279, 320, 320 }, -1 },
+    { id::paramWidthFrequency, LookKind::linear, { 1851, 638, 215, 48 }, 120 },
+    { id::paramClip, LookKind::bigKnob, { 1489, 763, 320, 320 }, -1 },
+    { id::paramClipMode, LookKind::horizontalSwitch, { 1610, 1050, 85, 50 }, -1 },
+    { id::paramWidthUseHighPass, LookKind::horizontalSwitch, { 1938, 566, 85, 50 }, -1 },
+    { id::paramInvertPolarity, LookKind::verticalSwitch, { 2014, 1275, 41, 83 }, -1 },
+    { id::paramUseAlternateSignalPath, LookKind::verticalSwitch, { 1843, 1275, 41, 83 }, -1 },
 };
 
 const Rectangle<float> filterBounds { 266, 1218, 415, 80 };
@@ -73,18 +72,19 @@ struct PowerLayout
 {
     const String& parameterID;
     Point<float> position;
+    Rectangle<float> moduleArea; // what dims while the module is off
 };
 
 const PowerLayout powerLayouts[] = {
-    { id::paramPunchBypass, { 213, 264 } },
-    { id::paramBoostBypass, { 521, 264 } },
-    { id::paramBodyBypass, { 224, 756 } },
-    { id::paramHeatBypass, { 534, 756 } },
-    { id::paramSizzleBypass, { 1584, 264 } },
-    { id::paramWidthBypass, { 1894, 264 } },
-    { id::paramClipBypass, { 1601, 756 } },
-    { id::paramFilterBypass, { 169, 1192 } },
-    { id::paramEQBypass, { 792, 1240 } },
+    { id::paramPunchBypass, { 213, 264 }, { 112, 240, 312, 485 } },
+    { id::paramBoostBypass, { 521, 264 }, { 428, 240, 340, 485 } },
+    { id::paramBodyBypass, { 224, 756 }, { 112, 735, 312, 400 } },
+    { id::paramHeatBypass, { 534, 756 }, { 428, 735, 340, 400 } },
+    { id::paramSizzleBypass, { 1584, 264 }, { 1470, 240, 325, 485 } },
+    { id::paramWidthBypass, { 1894, 264 }, { 1800, 240, 330, 485 } },
+    { id::paramClipBypass, { 1601, 756 }, { 1470, 735, 325, 400 } },
+    { id::paramFilterBypass, { 169, 1192 }, { 155, 1178, 558, 278 } },
+    { id::paramEQBypass, { 792, 1240 }, { 782, 1178, 662, 278 } },
 };
 
 struct ArcLayout
@@ -133,7 +133,10 @@ const Rectangle<float> helpLabelBounds { 0, 1478, 2234, 40 };
 
 const StringArray followedParameters { id::paramPunch, id::paramBoost, id::paramBody, id::paramHeat,
                                        id::paramSizzle, id::paramWidth, id::paramClip, id::paramMagnitude,
-                                       id::paramWidthUseHighPass };
+                                       id::paramWidthUseHighPass, id::paramPunchBypass, id::paramBoostBypass,
+                                       id::paramBodyBypass, id::paramHeatBypass, id::paramSizzleBypass,
+                                       id::paramWidthBypass, id::paramClipBypass, id::paramFilterBypass,
+                                       id::paramEQBypass };
 
 const String* const eqGainIDs[] = { &id::paramEQLowShelfGain, &id::paramEQLowMidPeakGain, &id::paramEQHighShelfGain };
 const String* const eqFrequencyIDs[] = { &id::paramEQLowShelfFreq, &id::paramEQLowMidPeakFreq, &id::paramEQHighShelfFreq };
@@ -215,6 +218,12 @@ TorvanisRavlokAudioProcessorEditor::TorvanisRavlokAudioProcessorEditor (Torvanis
         viewContainer.addAndMakeVisible (arc);
     }
 
+    // A switched-off module dims under its power button, which stays bright.
+    for (auto& shade : moduleShades)
+        viewContainer.addChildComponent (shade);
+    for (auto& button : powerButtons)
+        button.toFront (false);
+
     createAttachments();
     getSlider (id::paramOut).setExtraMenuItem (
         "Match output level", [this]
@@ -229,6 +238,7 @@ TorvanisRavlokAudioProcessorEditor::TorvanisRavlokAudioProcessorEditor (Torvanis
     LookAndFeel::setDefaultLookAndFeel (&defaultLook.get());
 
     updateWidthFrequencyVisibility();
+    updateModuleShades();
     showEqFrequencyKnobs (false);
     updateArcs (parameterValue (id::paramMagnitude));
     updateEditOptions();
@@ -342,7 +352,6 @@ void TorvanisRavlokAudioProcessorEditor::initializeComponents()
                                     : (layout.look == LookKind::horizontalSwitch ? Slider::RotaryHorizontalDrag : rotary);
 
         setupQLXSlider (slider, view, lookFor (layout.look), style);
-        slider.setTextValueSuffix (layout.suffix);
 
         if (layout.ownPopupOffsetY >= 0)
         {
@@ -358,17 +367,17 @@ void TorvanisRavlokAudioProcessorEditor::initializeComponents()
             slider.setSliderSnapsToMousePosition (false);
         if (layout.look == LookKind::tilt)
             slider.setMouseDragSensitivity (200);
-        helpLine.attach (slider, RavlokHelpTexts::forParameter (layout.parameterID));
+        helpLine.attach (slider, isSwitch ? RavlokHelpTexts::forParameter (layout.parameterID)
+                                          : RavlokHelpTexts::withFineDragHint (RavlokHelpTexts::forParameter (layout.parameterID)));
 
         // The filter's two-value slider sits right after the mix knob.
         if (layout.parameterID == id::paramMix)
         {
             setupQLXSlider (filterSlider, view, &twoValueLook, Slider::TwoValueHorizontal);
-            filterSlider.setTextValueSuffix (" Hz");
             filterSlider.setMouseDragSensitivity (200);
             filterSlider.setSliderSnapsToMousePosition (false);
             filterSlider.setTextEntryEnabled (false);
-            helpLine.attach (filterSlider, RavlokHelpTexts::forParameter (id::paramFilterHpf));
+            helpLine.attach (filterSlider, RavlokHelpTexts::withFineDragHint (RavlokHelpTexts::forParameter (id::paramFilterHpf)));
         }
     }
 
@@ -601,7 +610,10 @@ void TorvanisRavlokAudioProcessorEditor::resized()
     filterSlider.setThumbSize (thumbSize.x, thumbSize.y);
 
     for (size_t i = 0; i < powerButtons.size(); ++i)
+    {
         place (powerButtons[i], { powerLayouts[i].position.x, powerLayouts[i].position.y, 33, 27 });
+        place (moduleShades[i], powerLayouts[i].moduleArea);
+    }
 
     for (size_t i = 0; i < modeSelectors.size(); ++i)
         place (modeSelectors[i], { modeLayouts[i].position.x, modeLayouts[i].position.y, 184, 54 });
@@ -672,6 +684,13 @@ void TorvanisRavlokAudioProcessorEditor::showParameterDependentParts()
 {
     updateArcs (parameterValue (id::paramMagnitude));
     updateWidthFrequencyVisibility();
+    updateModuleShades();
+}
+
+void TorvanisRavlokAudioProcessorEditor::updateModuleShades()
+{
+    for (size_t i = 0; i < moduleShades.size(); ++i)
+        moduleShades[i].setModuleOn (parameterValue (powerLayouts[i].parameterID) > 0.5f);
 }
 
 void TorvanisRavlokAudioProcessorEditor::followParameters()

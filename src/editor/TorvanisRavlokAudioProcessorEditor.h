@@ -12,6 +12,7 @@
 #include "RavlokCompareToggle.h"
 #include "RavlokHelpLine.h"
 #include "RavlokMenuItemComponent.h"
+#include "RavlokModuleShade.h"
 #include "RavlokParameterAttachment.h"
 #include "RavlokRendererChoice.h"
 #include "TiltLookAndFeel.h"
@@ -85,6 +86,9 @@ public:
 
     QLX::FilmstripComponent& getArc (int index) noexcept { return arcs[(size_t) index]; }
     juce::QLXSimpleImageButton& getPowerButton (int index) noexcept { return powerButtons[(size_t) index]; }
+    /** The shade over the module of power button i. */
+    RavlokModuleShade& getModuleShade (int index) noexcept { return moduleShades[(size_t) index]; }
+    void updateModuleShades();
     juce::QLXSlider& getSlider (const juce::String& parameterID);
     juce::QLXSlider& getFilterSlider() noexcept { return filterSlider; }
     RavlokComboBox& getModeSelector (int index) noexcept { return modeSelectors[(size_t) index]; }
@@ -155,6 +159,7 @@ private:
     std::array<juce::QLXSlider, numSliders> sliders;
     juce::QLXSlider filterSlider;
     std::array<juce::QLXSimpleImageButton, numPowers> powerButtons;
+    std::array<RavlokModuleShade, numPowers> moduleShades; // in the power buttons' order
     std::array<RavlokComboBox, 3> modeSelectors { { RavlokComboBox (tree), RavlokComboBox (tree), RavlokComboBox (tree) } };
     std::array<QLX::FilmstripComponent, numArcs> arcs;
     QLX::FilmstripComponent inputMeter, outputMeter, lava;

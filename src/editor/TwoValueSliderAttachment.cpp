@@ -1,5 +1,7 @@
 #include "TwoValueSliderAttachment.h"
 
+#include "RavlokReadout.h"
+
 namespace juce
 {
 
@@ -20,7 +22,7 @@ TwoValueSliderAttachment::TwoValueSliderAttachment (AudioProcessorValueTreeState
                                        [range] (double, double, double v)
                                        { return (double) range.snapToLegalValue ((float) v); } });
         slider.textFromValueFunction = [parameter] (double v)
-        { return parameter->getText (parameter->convertTo0to1 ((float) v), 0); };
+        { return RavlokReadout::format (*parameter, (float) v); };
     }
 
     {

@@ -45,7 +45,8 @@ TEST_F (AccessibleControls, SliderAnnouncesNameHelpAndValueText)
     ASSERT_NE (value, nullptr);
     mix.getParameter()->setValueNotifyingHost (0.25f);
     EXPECT_EQ (value->getCurrentValueAsString(), mix.getTextFromValue (mix.getValue()));
-    EXPECT_EQ (value->getCurrentValueAsString(), mix.getParameter()->getCurrentValueAsText());
+    // The host's number, with the unit the panel shows.
+    EXPECT_EQ (value->getCurrentValueAsString(), mix.getParameter()->getCurrentValueAsText() + " %");
 
     // A screen reader that sets the value moves the parameter.
     value->setValue (mix.getMaximum());

@@ -120,6 +120,36 @@ TEST_F (SliderWithParameter, CtrlClickResetsToTheDefaultWithoutAMenu)
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
 }
 
+// A drag moves a knob one unit per pixel; with Ctrl held after the press it
+// moves a tenth of that, and lets go of the fine mode when Ctrl is released.
+TEST_F (SliderWithParameter, CtrlWhileDraggingMovesTenTimesFiner)
+{
+    QLXSlider::SliderAttachment attachment (tree, "paramPunch", slider);
+    slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    slider.setMouseDragSensitivity (100);
+    slider.setSize (320, 320);
+
+    struct Step
+    {
+        float up;
+        bool ctrl;
+        double expected;
+    };
+    const Step steps[] = { { 20.0f, false, 20.0 }, { 50.0f, true, 25.0 }, { 10.0f, false, 35.0 }, { 3.0f, true, 35.0 } };
+
+    const juce::Point<float> start (160.0f, 200.0f);
+    slider.mouseDown (mouseAt (slider, start, leftButton, start));
+    auto position = start;
+    for (const auto& step : steps)
+    {
+        position.y -= step.up;
+        slider.mouseDrag (mouseAt (slider, position, step.ctrl ? ctrlLeft : leftButton, start, 1, true));
+        EXPECT_NEAR (slider.getValue(), step.expected, 0.51) << step.up << " px up" << (step.ctrl ? " with Ctrl" : "");
+    }
+    slider.mouseUp (mouseAt (slider, position, leftButton, start, 1, true));
+    EXPECT_NEAR (parameterValue ("paramPunch"), 35.0f, 0.51f);
+}
+
 TEST_F (SliderWithParameter, DoubleClickResetsAndOpensTheTextEntry)
 {
     QLXSlider::SliderAttachment attachment (tree, "paramEQLowShelfGain", slider);
@@ -132,8 +162,12 @@ TEST_F (SliderWithParameter, DoubleClickResetsAndOpensTheTextEntry)
     auto& editor = slider.getTextEditor();
     EXPECT_EQ (slider.getValue(), 0.0);
     ASSERT_TRUE (editor.isVisible());
-    EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (85, 91, 40, 28));
-    EXPECT_EQ (editor.getText(), slider.getTextFromValue (0.0));
+    EXPECT_EQ (editor.getText(), "0.0 dB");
+    // Centred on the knob, 28 high, and as wide as its text (at least 40).
+    EXPECT_EQ (editor.getBounds().getCentre(), juce::Point<int> (105, 105));
+    EXPECT_EQ (editor.getHeight(), 28);
+    EXPECT_GE ((float) editor.getWidth(),
+               juce::jmax (40.0f, editor.getFont().getStringWidthFloat (editor.getText()) + 2.0f * (float) editor.getLeftIndent()));
 
     editor.setText ("-3");
     editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <string>
@@ -460,6 +462,55 @@ TEST_F (EditorFixture, PowerButtonClickTogglesItsModule)
         EXPECT_EQ (button.getToggleState(), before == 0.0f);
         EXPECT_EQ (e.getControlParameterIndex (button), tree.getParameter (ids[i])->getParameterIndex());
     }
+}
+
+// A switched-off module dims: its knob and printed caption lose most of their
+// light, its power button keeps it, and the knob still takes the mouse.
+TEST_F (EditorFixture, ASwitchedOffModuleDimsButKeepsItsPowerButtonAndControls)
+{
+    // No welcome card over the panel when a tick comes between the checks.
+    writeSettings (R"(<settings><gui show_welcome_screen="0"/></settings>)");
+    auto& e = open();
+    // The light of the brightest twentieth of an area: its highlights and
+    // letters, not the dark grey around them.
+    auto brightness = [] (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        std::vector<float> values;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                values.push_back (image.getPixelAt (x, y).getBrightness());
+        std::sort (values.begin(), values.end(), std::greater<>());
+        const auto count = juce::jmax ((size_t) 1, values.size() / 20);
+        return std::accumulate (values.begin(), values.begin() + (long) count, 0.0) / (double) count;
+    };
+    auto& punchKnob = e.getSlider (id::paramPunch);
+    auto& power = e.getPowerButton (Editor::punchPower);
+    const auto knobArea = punchKnob.getBoundsInParent();
+    const auto captionArea = scaledDesign ({ 250, 250, 150, 40 }); // "PUNCH", right of its power button
+    const auto powerArea = power.getBoundsInParent();
+
+    set (id::paramPunchBypass, 1.0f);
+    deliverPostedMessages();
+    EXPECT_FALSE (e.getModuleShade (Editor::punchPower).isVisible());
+    const auto on = e.getViewContainer().createComponentSnapshot (e.getViewContainer().getLocalBounds());
+
+    set (id::paramPunchBypass, 0.0f);
+    deliverPostedMessages();
+    EXPECT_TRUE (e.getModuleShade (Editor::punchPower).isVisible());
+    const auto off = e.getViewContainer().createComponentSnapshot (e.getViewContainer().getLocalBounds());
+
+    EXPECT_LT (brightness (off, knobArea), 0.7 * brightness (on, knobArea));
+    EXPECT_LT (brightness (off, captionArea), 0.7 * brightness (on, captionArea));
+    auto& view = e.getViewContainer();
+    EXPECT_GT (view.getIndexOfChildComponent (&power), view.getIndexOfChildComponent (&e.getModuleShade (Editor::punchPower)))
+        << "the power button lies over the shade";
+    auto nameOf = [] (juce::Component* c)
+    { return c == nullptr ? juce::String ("nothing") : c->getName() + " " + c->getBounds().toString(); };
+    EXPECT_EQ (view.getComponentAt (knobArea.getCentre()), &punchKnob) << nameOf (view.getComponentAt (knobArea.getCentre()));
+    EXPECT_EQ (view.getComponentAt (powerArea.getCentre()), &power) << nameOf (view.getComponentAt (powerArea.getCentre()));
+
+    // Other modules are untouched.
+    EXPECT_EQ (e.getModuleShade (Editor::boostPower).isVisible(), tree.getRawParameterValue (id::paramBoostBypass)->load() < 0.5f);
 }
 
 TEST_F (EditorFixture, SettingsAreWrittenOnClose)
