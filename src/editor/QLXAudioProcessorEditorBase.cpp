@@ -80,9 +80,12 @@ void QLXAudioProcessorEditorBase::updatePresetActions()
     presetActionsChecked = true;
     presetActionsCheckedPath = path;
 
-    // A current preset outside the preset folders is never deleted.
+    // A current preset outside the preset folders is never deleted, nor is a
+    // factory preset: the item is greyed out rather than offered and refused.
+    auto& presets = processorBase.getPresetManager();
     if (deleteActionItemId != 0)
-        sizeSelector.setItemEnabled (deleteActionItemId, processorBase.getPresetManager().currentPresetIsInsidePresetRoot());
+        sizeSelector.setItemEnabled (deleteActionItemId, presets.currentPresetIsInsidePresetRoot()
+                                                             && ! presets.isFactoryPreset (File (path)));
 }
 
 void QLXAudioProcessorEditorBase::addPresetOptionsToMenu (PopupMenu& menu)

@@ -45,7 +45,8 @@ void confirmAndDeleteCurrentPreset (PresetManagerModel& model, juce::LookAndFeel
 
     PresetDialog dialog;
     dialog.title = deleteTitle;
-    dialog.message = "Delete current preset?";
+    // Named, so the user knows which file goes.
+    dialog.message = "Delete current preset \"" + juce::File (model.getCurrentPresetPath()).getFileNameWithoutExtension() + "\"?";
     dialog.icon = juce::MessageBoxIconType::QuestionIcon;
     dialog.look = dialogLook;
     // Return does not confirm: deleting is not undoable.

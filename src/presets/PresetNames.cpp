@@ -63,8 +63,15 @@ juce::String describeProblem (const juce::String& name)
     if (name.containsAnyOf ("/\\:*?\"<>|"))
         return "the name contains one of / \\ : * ? \" < > |";
 
+    if ((int) name.getNumBytesAsUTF8() > maxNameBytes)
+        return "the name is longer than " + juce::String (maxNameBytes) + " bytes (" + juce::String ((int) name.getNumBytesAsUTF8())
+               + " typed)";
+
+    if (isReservedDeviceName (name))
+        return "the name is reserved by Windows for a device";
+
     if (! isSafe (name))
-        return "the name is too long, holds control characters or is reserved";
+        return "the name holds a control character";
 
     return {};
 }

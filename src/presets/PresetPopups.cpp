@@ -136,6 +136,14 @@ void showDialogWindow (const void* owner, const PresetDialog& dialog, PresetPopu
                                                                            stillPending.release (key);
                                                                            onAnswer (answer); }),
                             false);
+
+    // The name is what the user came to type: it has the keys, selected so
+    // typing replaces it.
+    if (auto* editor = window.getTextEditor (dialog.editorName))
+    {
+        editor->grabKeyboardFocus();
+        editor->selectAll();
+    }
 }
 
 void launchChooser (const void* owner, const PresetFileRequest& request, PresetPopups::FileCallback onChosen)

@@ -1,5 +1,7 @@
 #include "TorvanisPresetMenuComponent.h"
 
+#include "PresetNames.h"
+
 #include "../editor/resources/RavlokImages.h"
 #include "PresetDialogs.h"
 #include "PresetPopups.h"
@@ -90,10 +92,14 @@ void TorvanisPresetMenuComponent::showSaveMenu()
 
     // A current preset outside the preset folders (named by a host project)
     // is never written to: it can only be saved as a new preset.
-    if (! currentPresetIsFactory() && model.currentPresetIsInsidePresetRoot())
+    const bool userPreset = ! currentPresetIsFactory() && model.currentPresetIsInsidePresetRoot();
+    if (userPreset)
         saveMenu.addItem (overwriteItemId, "Overwrite current preset");
 
     saveMenu.addItem (saveAsNewItemId, "Save as new preset...");
+
+    if (userPreset)
+        saveMenu.addItem (renameItemId, "Rename current preset...");
 
     juce::Component::SafePointer<TorvanisPresetMenuComponent> safeThis (this);
     PresetPopups::get().showMenu (this, saveMenu, juce::PopupMenu::Options().withTargetComponent (&saveButton).withMinimumWidth (195),
@@ -108,8 +114,29 @@ void TorvanisPresetMenuComponent::showSaveMenu()
                                           self->confirmOverwrite();
                                       else if (id == saveAsNewItemId)
                                           self->showNewPresetDialog();
+                                      else if (id == renameItemId)
+                                          self->showRenameDialog();
                                   });
 }
+
+namespace
+{
+/** Why a bank and preset name typed in the new-preset dialog cannot be
+    saved, in words for the user; empty when they can. */
+juce::String whyNotSaveable (const juce::String& bankText, const juce::String& presetText)
+{
+    const auto preset = PresetNames::tidy (presetText), bank = PresetNames::tidy (bankText);
+    if (preset.isEmpty())
+        return "The preset needs a name.";
+    if (const auto problem = PresetNames::describeProblem (preset); problem.isNotEmpty())
+        return "The preset name \"" + preset + "\" cannot be used: " + problem;
+    if (bank.isEmpty())
+        return "The bank needs a name.";
+    if (const auto problem = PresetNames::describeProblem (bank); problem.isNotEmpty())
+        return "The bank name \"" + bank + "\" cannot be used: " + problem;
+    return {};
+}
+} // namespace
 
 void TorvanisPresetMenuComponent::confirmOverwrite()
 {
@@ -152,6 +179,14 @@ void TorvanisPresetMenuComponent::showNewPresetDialog (const juce::String& bankT
                                         if (self == nullptr || answer.result != 1)
                                             return;
 
+                                        // A name that cannot be saved says why and comes back to be fixed.
+                                        const auto problem = whyNotSaveable (answer.comboText, answer.editorText);
+                                        if (problem.isNotEmpty())
+                                        {
+                                            self->explainAndAskAgain (problem, answer.comboText, answer.editorText);
+                                            return;
+                                        }
+
                                         // A preset of that name is the user's work: it is replaced
                                         // only when the user says so.
                                         const auto existing = self->model.getPresetFileASaveWouldReplace (answer.comboText,
@@ -161,6 +196,71 @@ void TorvanisPresetMenuComponent::showNewPresetDialog (const juce::String& bankT
                                             self->confirmReplace (answer.comboText, answer.editorText, existing);
                                         else if (self->model.saveNewPreset (answer.comboText, answer.editorText))
                                             self->rebuildPresetList(); });
+}
+
+void TorvanisPresetMenuComponent::showRenameDialog (const juce::String& nameText)
+{
+    const juce::File current (model.getCurrentPresetPath());
+
+    PresetDialog dialog;
+    dialog.title = "RENAME PRESET";
+    dialog.editorName = "preset_name";
+    dialog.editorLabel = "preset";
+    dialog.editorText = nameText.isNotEmpty() ? nameText : current.getFileNameWithoutExtension();
+    dialog.buttons = { { "CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey) },
+                       { "RENAME", 1, juce::KeyPress (juce::KeyPress::returnKey) } };
+
+    juce::Component::SafePointer<TorvanisPresetMenuComponent> safeThis (this);
+    PresetPopups::get().showDialog (this, dialog, [safeThis, current] (const PresetDialogAnswer& answer)
+                                    {
+                                        auto* self = safeThis.getComponent();
+
+                                        if (self == nullptr || answer.result != 1 || juce::File (self->model.getCurrentPresetPath()) != current)
+                                            return;
+
+                                        const auto name = PresetNames::tidy (answer.editorText);
+                                        auto problem = whyNotSaveable (current.getParentDirectory().getFileName(), answer.editorText);
+
+                                        // Renaming onto another preset would throw that one away.
+                                        const auto target = current.getSiblingFile (name + current.getFileExtension());
+                                        if (problem.isEmpty() && target.exists() && target != current)
+                                            problem = "A preset named \"" + name + "\" already exists in this bank.";
+
+                                        if (problem.isNotEmpty())
+                                        {
+                                            PresetDialog said;
+                                            said.title = "RENAME PRESET";
+                                            said.message = problem;
+                                            said.icon = juce::MessageBoxIconType::WarningIcon;
+                                            said.buttons = { { "OK", 0, juce::KeyPress (juce::KeyPress::returnKey) } };
+                                            PresetPopups::get().showDialog (self, said, [safeThis, typed = answer.editorText] (const PresetDialogAnswer&)
+                                                                            {
+                                                                                if (auto* again = safeThis.getComponent())
+                                                                                    again->showRenameDialog (typed); });
+                                            return;
+                                        }
+
+                                        if (target != current)
+                                        {
+                                            self->model.renameCurrentPreset (name);
+                                            self->rebuildPresetList();
+                                        } });
+}
+
+void TorvanisPresetMenuComponent::explainAndAskAgain (const juce::String& problem, const juce::String& bankText,
+                                                      const juce::String& presetText)
+{
+    PresetDialog dialog;
+    dialog.title = "NEW PRESET";
+    dialog.message = problem;
+    dialog.icon = juce::MessageBoxIconType::WarningIcon;
+    dialog.buttons = { { "OK", 0, juce::KeyPress (juce::KeyPress::returnKey) } };
+
+    juce::Component::SafePointer<TorvanisPresetMenuComponent> safeThis (this);
+    PresetPopups::get().showDialog (this, dialog, [safeThis, bankText, presetText] (const PresetDialogAnswer&)
+                                    {
+                                        if (auto* self = safeThis.getComponent())
+                                            self->showNewPresetDialog (bankText, presetText); });
 }
 
 void TorvanisPresetMenuComponent::confirmReplace (const juce::String& bankText, const juce::String& presetText,

@@ -38,6 +38,12 @@ public:
     void confirmOverwrite();
     /** Asks before a save as new replaces the preset file of the same name. */
     void confirmReplace (const juce::String& bankText, const juce::String& presetText, const juce::File& existing);
+    /** The "RENAME PRESET" dialog for the current user preset, opening with
+        the name given (the current one when empty). */
+    void showRenameDialog (const juce::String& nameText = {});
+    /** Says why the typed names cannot be saved, then opens the "NEW PRESET"
+        dialog again with them, to be fixed. */
+    void explainAndAskAgain (const juce::String& problem, const juce::String& bankText, const juce::String& presetText);
     /** The "NEW PRESET" dialog, opening with the bank and name given (those
         the user typed, when a replace was cancelled). */
     void showNewPresetDialog (const juce::String& bankText = {}, const juce::String& presetText = "New Preset");
@@ -54,7 +60,8 @@ public:
     enum SaveMenuItems
     {
         overwriteItemId = 1,
-        saveAsNewItemId = 2
+        saveAsNewItemId = 2,
+        renameItemId = 3
     };
 
 protected:

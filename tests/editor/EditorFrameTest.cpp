@@ -251,7 +251,7 @@ TEST_F (EditorFixture, HighQualityItemExplainsItselfInTheHelpLine)
     EXPECT_TRUE (e.getHelpLabel().getText().isEmpty());
 }
 
-TEST_F (EditorFixture, DeleteIsDisabledForAPresetOutsideThePresetFolders)
+TEST_F (EditorFixture, DeleteIsDisabledForAPresetOutsideThePresetFoldersAndForFactoryPresets)
 {
     auto& e = open();
     const auto deleteEnabled = [&e]
@@ -277,6 +277,15 @@ TEST_F (EditorFixture, DeleteIsDisabledForAPresetOutsideThePresetFolders)
     manager.setCurrentPresetPath (manager.getDefaultPresetFile().getFullPathName());
     e.editorTimerTick();
     EXPECT_TRUE (deleteEnabled());
+
+    // A factory preset is greyed out rather than offered and then refused.
+    const auto factory = manager.getPresetsFolder().getChildFile ("Factory/Drums/Tight.torvanis");
+    ASSERT_TRUE (factory.getParentDirectory().createDirectory());
+    ASSERT_TRUE (factory.replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
+<torvanis_ravlok type="factory"><PARAM id="paramIn" value="0.0"/></torvanis_ravlok>)"));
+    manager.setCurrentPresetPath (factory.getFullPathName());
+    e.editorTimerTick();
+    EXPECT_FALSE (deleteEnabled());
 }
 
 TEST_F (EditorFixture, ChoosingAPresetItemKeepsTheSize)

@@ -167,7 +167,7 @@ TEST_F (PresetBars, FactoryPresetsCanOnlyBeSavedAsNewAndNotRenamed)
     EXPECT_EQ (frameworkLabel.getText(), "Fat");
 
     manager().loadPreset (userPreset());
-    EXPECT_EQ (saveMenuOf (productBar), juce::StringArray ({ "Overwrite current preset", "Save as new preset..." }));
+    EXPECT_EQ (saveMenuOf (productBar), juce::StringArray ({ "Overwrite current preset", "Save as new preset...", "Rename current preset..." }));
     EXPECT_TRUE (frameworkLabel.isEditableOnDoubleClick());
     EXPECT_FALSE (frameworkLabel.isEditableOnSingleClick());
     EXPECT_EQ (frameworkLabel.getText(), "Mine");
@@ -182,7 +182,7 @@ TEST_F (PresetBars, APresetOutsideThePresetFoldersCanOnlyBeSavedAsNew)
     EXPECT_EQ (saveMenuOf (productBar), juce::StringArray ({ "Save as new preset..." }));
 
     manager().loadPreset (userPreset());
-    EXPECT_EQ (saveMenuOf (productBar), juce::StringArray ({ "Overwrite current preset", "Save as new preset..." }));
+    EXPECT_EQ (saveMenuOf (productBar), juce::StringArray ({ "Overwrite current preset", "Save as new preset...", "Rename current preset..." }));
 }
 
 TEST_F (PresetBars, NameTurnsItalicAfterAChangeOnUserPresetsOnly)
@@ -321,6 +321,101 @@ TEST_F (PresetBars, NewPresetDialogSavesOnlyOnSave)
     EXPECT_EQ (saved.getParentDirectory().findChildFiles (juce::File::findFiles, false).size(), 1);
 }
 
+// A name that cannot become a file says which rule it breaks, saves nothing,
+// and the dialog comes back with what was typed, to be fixed.
+TEST_F (PresetBars, ANameThatCannotBeSavedSaysWhyAndComesBack)
+{
+    TorvanisRavlokPresetMenuComponent bar (manager());
+    const auto before = snapshot();
+    const auto tooLong = juce::String::repeatedString ("a", 201);
+
+    struct Case
+    {
+        juce::String bank, preset, says;
+    };
+    const Case cases[] = {
+        { "Drums", "", "The preset needs a name." },
+        { "Drums", "   ", "The preset needs a name." },
+        { "Drums", "a/b", "contains one of /" },
+        { "Drums", "..", "begins or ends with a dot" },
+        { "Drums", tooLong, "longer than 200 bytes (201 typed)" },
+        { "Drums", "CON", "reserved" },
+        { "", "Kick", "The bank needs a name." },
+        { "x:y", "Kick", "The bank name \"x:y\" cannot be used" },
+    };
+
+    for (const auto& c : cases)
+    {
+        // Answered as typed: empty fields included.
+        bar.showNewPresetDialog();
+        PresetDialogAnswer typed;
+        typed.result = 1;
+        typed.comboText = c.bank;
+        typed.editorText = c.preset;
+        popups.dialogs.back().callback (typed);
+        const auto said = popups.dialogs.back();
+        EXPECT_EQ (said.dialog.icon, juce::MessageBoxIconType::WarningIcon) << c.preset;
+        EXPECT_TRUE (said.dialog.message.contains (c.says)) << said.dialog.message;
+        EXPECT_EQ (snapshot(), before) << c.preset;
+
+        press (said, "OK");
+        const auto again = popups.dialogs.back();
+        EXPECT_EQ (again.dialog.title, "NEW PRESET");
+        EXPECT_EQ (again.dialog.comboText, c.bank);
+        EXPECT_EQ (again.dialog.editorText, c.preset);
+    }
+}
+
+// A user preset is renamed from the save menu; a name taken by another preset
+// or unusable as a file name says why and leaves every file alone.
+TEST_F (PresetBars, RenameMovesTheUserPresetAndNeverReplacesAnother)
+{
+    TorvanisRavlokPresetMenuComponent bar (manager());
+    const auto mine = userPreset ("Mine"), other = userPreset ("Other");
+    manager().loadPreset (mine);
+    const auto otherText = other.loadFileAsString();
+
+    auto rename = [&] (const juce::String& typed)
+    {
+        saveMenuOf (bar);
+        popups.menus.back().callback (itemId (popups.menus.back().menu, "Rename current preset..."));
+        const auto shown = popups.dialogs.back();
+        EXPECT_EQ (shown.dialog.title, "RENAME PRESET");
+        PresetDialogAnswer typedAnswer;
+        typedAnswer.result = 1;
+        typedAnswer.editorText = typed;
+        shown.callback (typedAnswer);
+    };
+
+    for (const auto* refused : { "Other", "a/b", "" })
+    {
+        const auto dialogs = popups.dialogs.size();
+        rename (refused);
+        ASSERT_EQ (popups.dialogs.size(), dialogs + 2) << refused;
+        EXPECT_EQ (popups.dialogs.back().dialog.icon, juce::MessageBoxIconType::WarningIcon);
+        EXPECT_TRUE (mine.existsAsFile());
+        EXPECT_EQ (other.loadFileAsString(), otherText);
+        EXPECT_EQ (manager().getCurrentPresetPath(), mine.getFullPathName());
+
+        // OK brings the dialog back with what was typed.
+        press (popups.dialogs.back(), "OK");
+        EXPECT_EQ (popups.dialogs.back().dialog.title, "RENAME PRESET");
+        EXPECT_EQ (popups.dialogs.back().dialog.editorText, refused[0] != 0 ? juce::String (refused) : mine.getFileNameWithoutExtension());
+    }
+
+    rename ("  Snare Bus ");
+    const auto renamed = mine.getSiblingFile ("Snare Bus.torvanis");
+    EXPECT_TRUE (renamed.existsAsFile());
+    EXPECT_FALSE (mine.exists());
+    EXPECT_EQ (manager().getCurrentPresetPath(), renamed.getFullPathName());
+    EXPECT_EQ (bar.getNameLabel().getText(), "Snare Bus");
+    EXPECT_EQ (other.loadFileAsString(), otherText);
+
+    // Factory presets are not offered for renaming.
+    manager().loadPreset (factoryPreset());
+    EXPECT_FALSE (saveMenuOf (bar).contains ("Rename current preset..."));
+}
+
 TEST_F (PresetBars, ContextMenuShowsTheFileNameWithItsExtension)
 {
     writePreset (manager().getDefaultPresetFile());
@@ -390,7 +485,7 @@ TEST_F (PresetBars, DeleteRefusesFactoryPresetsAndNoKeepsTheFile)
     ASSERT_EQ (popups.dialogs.size(), 1u);
     const auto shown = popups.dialogs.back();
     EXPECT_EQ (shown.dialog.title, "Delete preset");
-    EXPECT_EQ (shown.dialog.message, "Delete current preset?");
+    EXPECT_EQ (shown.dialog.message, "Delete current preset \"" + user.getFileNameWithoutExtension() + "\"?");
     EXPECT_EQ (shown.dialog.icon, juce::MessageBoxIconType::QuestionIcon);
     EXPECT_EQ (shown.dialog.look, &bar.getDialogLookAndFeel());
     EXPECT_EQ (buttonTexts (shown.dialog), juce::StringArray ({ "No", "Yes" }));
