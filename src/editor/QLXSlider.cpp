@@ -147,6 +147,10 @@ void QLXSlider::placeOwnPopup()
     area = { area.getX() + popupOffset.x, area.getY() + popupOffset.y, jmax (0, area.getWidth() - 2 * popupOffset.x),
              jmax (0, area.getHeight() - 2 * popupOffset.y) };
     ownPopup->setPosition (area);
+
+    // Inside the panel, even for a control at its edge.
+    if (auto* parent = ownPopup->getParentComponent())
+        ownPopup->setBounds (ownPopup->getBounds().constrainedWithin (parent->getLocalBounds()));
     ownPopup->repaint();
 }
 

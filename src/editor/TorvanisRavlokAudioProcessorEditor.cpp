@@ -53,12 +53,12 @@ const SliderLayout sliderLayouts[] = {
     { id::paramMagnitude, LookKind::bigKnob, { 1798, 763, 320, 320 }, -1 },
     { id::paramPunch, LookKind::bigKnob, { 119, 279, 320, 320 }, -1 },
     { id::paramBoost, LookKind::bigKnob, { 428, 279, 320, 320 }, -1 },
-    { id::paramBoostFrequency, LookKind::linear, { 480, 638, 215, 48 }, 120 },
+    { id::paramBoostFrequency, LookKind::linear, { 480, 638, 215, 48 }, 0 },
     { id::paramBody, LookKind::bigKnob, { 119, 763, 320, 320 }, -1 },
     { id::paramHeat, LookKind::bigKnob, { 428, 763, 320, 320 }, -1 },
     { id::paramSizzle, LookKind::bigKnob, { 1489, 279, 320, 320 }, -1 },
     { id::paramWidth, LookKind::bigKnob, { 1798, 279, 320, 320 }, -1 },
-    { id::paramWidthFrequency, LookKind::linear, { 1851, 638, 215, 48 }, 120 },
+    { id::paramWidthFrequency, LookKind::linear, { 1851, 638, 215, 48 }, 0 },
     { id::paramClip, LookKind::bigKnob, { 1489, 763, 320, 320 }, -1 },
     { id::paramClipMode, LookKind::horizontalSwitch, { 1610, 1050, 85, 50 }, -1 },
     { id::paramWidthUseHighPass, LookKind::horizontalSwitch, { 1938, 566, 85, 50 }, -1 },
@@ -207,6 +207,11 @@ TorvanisRavlokAudioProcessorEditor::TorvanisRavlokAudioProcessorEditor (Torvanis
     for (auto* look : { &bigKnobLook, &smallKnobLook, &smallBipolarKnobLook, &inOutKnobLook, &linearSliderLook,
                         static_cast<QLXLookAndFeel*> (&tiltLook) })
         look->useKnobBubbleStyle();
+
+    // The frequency sliders' bubbles sit over the selector or switch above
+    // them (below lie their captions): nearly opaque, so what they cover
+    // does not show through their text.
+    linearSliderLook.setBubbleStyle (Colour (0xFFFFFFFF), Colour (0xFF101213), 0.9f, 0.0f, 10);
 
     initializeComponents();
 

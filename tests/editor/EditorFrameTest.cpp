@@ -522,6 +522,56 @@ TEST_F (EditorFixture, ASwitchedOffModuleDimsButKeepsItsPowerButtonAndControls)
     EXPECT_EQ (e.getModuleShade (Editor::boostPower).isVisible(), tree.getRawParameterValue (id::paramBoostBypass)->load() < 0.5f);
 }
 
+// Value bubbles stay inside the panel, even for the knobs at its edges at
+// their widest readout, and the frequency sliders' bubbles leave their
+// "FREQUENCY" captions readable. At every size.
+TEST_F (EditorFixture, ValueBubblesStayInsideThePanelAndOffTheCaptions)
+{
+    auto hover = [] (juce::QLXSlider& slider)
+    {
+        const auto centre = slider.getLocalBounds().getCentre().toFloat();
+        const auto now = juce::Time::getCurrentTime();
+        slider.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 1.0f, 0.0f,
+                                            0.0f, 0.0f, 0.0f, &slider, &slider, now, centre, now, 0, false));
+        return slider.getOwnPopup();
+    };
+
+    set (id::paramIn, -20.0f);
+    set (id::paramOut, -20.0f);
+    set (id::paramEQLowMidPeakFreq, 1000.0f);
+
+    for (const int size : { 1, 2, 3 })
+    {
+        // A fresh editor per size: a bubble shows again only a moment after the last one closed.
+        writeSettings ("<settings><gui size=\"" + juce::String (size) + "\" show_welcome_screen=\"0\"/></settings>");
+        auto& e = open();
+        auto& view = e.getViewContainer();
+        e.followParameters();
+
+        // Below each frequency slider lies its caption.
+        const std::pair<const juce::String*, juce::Rectangle<float>> checked[] = {
+            { &id::paramIn, {} },
+            { &id::paramOut, {} },
+            { &id::paramBoostFrequency, { 480, 694, 215, 32 } },
+            { &id::paramWidthFrequency, { 1851, 694, 215, 32 } },
+        };
+
+        for (const auto& [parameterID, caption] : checked)
+        {
+            auto& slider = e.getSlider (*parameterID);
+            auto* bubble = hover (slider);
+            ASSERT_NE (bubble, nullptr) << *parameterID;
+            EXPECT_TRUE (view.getLocalBounds().contains (bubble->getBounds()))
+                << *parameterID << " at size " << size << ": " << bubble->getBounds().toString();
+            if (! caption.isEmpty())
+            {
+                EXPECT_FALSE (bubble->getBounds().intersects (scaledDesign (caption))) << *parameterID << " at size " << size;
+            }
+            slider.deleteOwnPopup();
+        }
+    }
+}
+
 TEST_F (EditorFixture, SettingsAreWrittenOnClose)
 {
     auto& e = open();
