@@ -25,7 +25,8 @@ QLXAudioProcessorEditorBase::QLXAudioProcessorEditorBase (QLXAudioProcessorBase&
     topBar.addAndMakeVisible (presetBar);
 
     popupLook.setColour (PopupMenu::backgroundColourId, Colour (0xDC2A2A2A));
-    popupLook.setColour (PopupMenu::highlightedBackgroundColourId, Colour (0xFF464646));
+    // Clear of the background whether or not the desktop composites it.
+    popupLook.setColour (PopupMenu::highlightedBackgroundColourId, Colour (0xFF707070));
     sizeSelector.setLookAndFeel (&popupLook);
     rebuildSettingsMenu();
 

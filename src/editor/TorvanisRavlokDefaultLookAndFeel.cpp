@@ -32,7 +32,10 @@ TorvanisRavlokDefaultLookAndFeel::TorvanisRavlokDefaultLookAndFeel()
     setColour (ComboBox::backgroundColourId, Colour (0xFF17191A));
     setColour (Label::textColourId, Colour (0xFF747D81));
     setColour (PopupMenu::backgroundColourId, Colour (0xDC2A2A2A));
-    setColour (PopupMenu::highlightedBackgroundColourId, Colour (0xFF464646));
+    // The row under the mouse stands out whether the menu's translucent
+    // grey is blended over the panel (with a compositor) or over white
+    // (without one, where it shows as a light grey).
+    setColour (PopupMenu::highlightedBackgroundColourId, Colour (0xFF707070));
 }
 
 Font TorvanisRavlokDefaultLookAndFeel::getAlertWindowTitleFont()

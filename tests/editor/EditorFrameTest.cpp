@@ -572,6 +572,29 @@ TEST_F (EditorFixture, ValueBubblesStayInsideThePanelAndOffTheCaptions)
     }
 }
 
+// The menu's background is translucent: a desktop with a compositor blends
+// it over the panel, one without blends it over white. The row under the
+// mouse must stand out either way, in every menu look of the editor.
+TEST_F (EditorFixture, TheHighlightedMenuRowStandsOutWithAndWithoutACompositor)
+{
+    auto& e = open();
+    juce::LookAndFeel* looks[] = { &e.getPopupLook(), &juce::LookAndFeel::getDefaultLookAndFeel() };
+
+    for (auto* look : looks)
+    {
+        const auto background = look->findColour (juce::PopupMenu::backgroundColourId);
+        const auto highlight = look->findColour (juce::PopupMenu::highlightedBackgroundColourId);
+
+        for (const auto under : { juce::Colour (0xFF17191A), juce::Colours::white, juce::Colours::black })
+        {
+            const auto shown = under.overlaidWith (background);
+            const auto lit = shown.overlaidWith (highlight);
+            EXPECT_GT (std::abs (lit.getPerceivedBrightness() - shown.getPerceivedBrightness()), 0.12f)
+                << "background " << shown.toDisplayString (false) << ", highlighted " << lit.toDisplayString (false);
+        }
+    }
+}
+
 TEST_F (EditorFixture, SettingsAreWrittenOnClose)
 {
     auto& e = open();
