@@ -228,6 +228,8 @@ TorvanisRavlokAudioProcessorEditor::TorvanisRavlokAudioProcessorEditor (Torvanis
         viewContainer.addChildComponent (shade);
     for (auto& button : powerButtons)
         button.toFront (false);
+    viewContainer.addChildComponent (focusRing);
+    Desktop::getInstance().addFocusChangeListener (this);
 
     createAttachments();
     getSlider (id::paramOut).setExtraMenuItem (
@@ -255,6 +257,7 @@ TorvanisRavlokAudioProcessorEditor::TorvanisRavlokAudioProcessorEditor (Torvanis
 
 TorvanisRavlokAudioProcessorEditor::~TorvanisRavlokAudioProcessorEditor()
 {
+    Desktop::getInstance().removeFocusChangeListener (this);
     stopTimer();
     panelFollowers.clear();
 
@@ -444,39 +447,65 @@ void TorvanisRavlokAudioProcessorEditor::createAttachments()
 
 void TorvanisRavlokAudioProcessorEditor::describeControls()
 {
-    std::vector<Component*> order;
-
     for (size_t i = 0; i < std::size (sliderLayouts); ++i)
-    {
         if (auto* parameter = tree.getParameter (sliderLayouts[i].parameterID))
             RavlokAccessibility::describe (sliders[i], *parameter);
-        order.push_back (&sliders[i]);
+    RavlokAccessibility::describe (filterSlider, "Filter", RavlokHelpTexts::forParameter (id::paramFilterHpf));
 
-        if (sliderLayouts[i].parameterID == id::paramMix)
-        {
-            RavlokAccessibility::describe (filterSlider, "Filter", RavlokHelpTexts::forParameter (id::paramFilterHpf));
-            order.push_back (&filterSlider);
-        }
-    }
     for (size_t i = 0; i < powerButtons.size(); ++i)
-    {
         if (auto* parameter = tree.getParameter (powerLayouts[i].parameterID))
             RavlokAccessibility::describe (powerButtons[i], *parameter);
-        order.push_back (&powerButtons[i]);
-    }
+
     for (size_t i = 0; i < modeSelectors.size(); ++i)
-    {
         if (auto* parameter = modeSelectors[i].getParameter())
             RavlokAccessibility::describe (modeSelectors[i].getComboBox(), *parameter);
-        order.push_back (&modeSelectors[i].getComboBox());
-    }
+
     RavlokAccessibility::describe (logoButton, "Torvanis", "Opens the maker's web page");
     RavlokAccessibility::describe (settingsButton, "Settings", "Presets and window size");
     RavlokAccessibility::describe (helpButton, "Help", "Animation and manual");
     RavlokAccessibility::describe (compareToggle, "A/B compare", RavlokHelpTexts::forCompareToggle());
-    order.insert (order.begin(), { &settingsButton, &helpButton, &logoButton, &compareToggle });
 
-    RavlokAccessibility::setFocusOrder (viewContainer, order);
+    RavlokAccessibility::setFocusOrder (viewContainer, getReadingOrder());
+}
+
+void TorvanisRavlokAudioProcessorEditor::showFocusOf (Component* focused)
+{
+    // Focus a click gave is where the mouse is: a ring would only get in the
+    // way. Focus that moved without a click (Tab) is shown.
+    const auto sinceClick = Time::getCurrentTime() - Desktop::getInstance().getMainMouseSource().getLastMouseDownTime();
+    const bool fromKeyboard = sinceClick > RelativeTime::milliseconds (500);
+    const bool onPanel = focused != nullptr && viewContainer.isParentOf (focused) && focused != &focusRing;
+
+    focusRing.follow (onPanel && fromKeyboard ? focused : nullptr);
+}
+
+std::vector<Component*> TorvanisRavlokAudioProcessorEditor::getReadingOrder()
+{
+    // Tab goes the way the panel reads: the top bar, then the signal's way
+    // through it, each module's power button before its controls.
+    auto slider = [this] (const String& parameterID) -> Component*
+    { return &getSlider (parameterID); };
+    auto power = [this] (PowerIndex index) -> Component*
+    { return &powerButtons[(size_t) index]; };
+    auto mode = [this] (size_t index) -> Component*
+    { return &modeSelectors[index].getComboBox(); };
+
+    return { &settingsButton, &helpButton, &logoButton, &compareToggle,
+             slider (id::paramIn),
+             power (punchPower), slider (id::paramPunch),
+             power (boostPower), slider (id::paramBoost), mode (0), slider (id::paramBoostFrequency),
+             power (bodyPower), slider (id::paramBody),
+             power (heatPower), slider (id::paramHeat), mode (1),
+             power (sizzlePower), slider (id::paramSizzle), mode (2),
+             power (widthPower), slider (id::paramWidth), slider (id::paramWidthUseHighPass), slider (id::paramWidthFrequency),
+             power (clipPower), slider (id::paramClip), slider (id::paramClipMode),
+             slider (id::paramMagnitude),
+             power (filterPower), &filterSlider, slider (id::paramFilterTilt),
+             power (eqPower), slider (id::paramEQLowShelfGain), slider (id::paramEQLowShelfFreq),
+             slider (id::paramEQLowMidPeakGain), slider (id::paramEQLowMidPeakFreq),
+             slider (id::paramEQHighShelfGain), slider (id::paramEQHighShelfFreq),
+             slider (id::paramMix), slider (id::paramUseAlternateSignalPath), slider (id::paramInvertPolarity),
+             slider (id::paramOut) };
 }
 
 void TorvanisRavlokAudioProcessorEditor::attachOpenGLWhereAvailable()
@@ -627,6 +656,7 @@ void TorvanisRavlokAudioProcessorEditor::resized()
         place (arcs[i], { arcLayouts[i].position.x, arcLayouts[i].position.y, 320, 320 });
 
     helpLabel.setFont (Font (36.0f * s));
+    focusRing.follow (focusRing.getFollowed());
 }
 
 float TorvanisRavlokAudioProcessorEditor::parameterValue (const String& parameterID) const

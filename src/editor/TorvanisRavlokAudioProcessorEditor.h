@@ -10,6 +10,7 @@
 #include "QLXSlider.h"
 #include "RavlokComboBox.h"
 #include "RavlokCompareToggle.h"
+#include "RavlokFocusRing.h"
 #include "RavlokHelpLine.h"
 #include "RavlokMenuItemComponent.h"
 #include "RavlokModuleShade.h"
@@ -31,7 +32,8 @@ class TorvanisRavlokAudioProcessor;
 /** The product's window: every control of the panel bound to its parameter,
     value arcs that show each module's amount after Magnitude, meters, and the
     lava animation with its glow. */
-class TorvanisRavlokAudioProcessorEditor : public juce::QLXAudioProcessorEditorBase
+class TorvanisRavlokAudioProcessorEditor : public juce::QLXAudioProcessorEditorBase,
+                                           private juce::FocusChangeListener
 {
 public:
     explicit TorvanisRavlokAudioProcessorEditor (TorvanisRavlokAudioProcessor&);
@@ -89,6 +91,13 @@ public:
     /** The shade over the module of power button i. */
     RavlokModuleShade& getModuleShade (int index) noexcept { return moduleShades[(size_t) index]; }
     void updateModuleShades();
+
+    /** Rings the control that took the keyboard focus, unless a click gave it. */
+    void showFocusOf (juce::Component* focused);
+    const RavlokFocusRing& getFocusRing() const noexcept { return focusRing; }
+
+    /** Every control in the order Tab visits them: as the panel reads. */
+    std::vector<juce::Component*> getReadingOrder();
     juce::QLXSlider& getSlider (const juce::String& parameterID);
     juce::QLXSlider& getFilterSlider() noexcept { return filterSlider; }
     RavlokComboBox& getModeSelector (int index) noexcept { return modeSelectors[(size_t) index]; }
@@ -160,6 +169,7 @@ private:
     juce::QLXSlider filterSlider;
     std::array<juce::QLXSimpleImageButton, numPowers> powerButtons;
     std::array<RavlokModuleShade, numPowers> moduleShades; // in the power buttons' order
+    RavlokFocusRing focusRing;
     std::array<RavlokComboBox, 3> modeSelectors { { RavlokComboBox (tree), RavlokComboBox (tree), RavlokComboBox (tree) } };
     std::array<QLX::FilmstripComponent, numArcs> arcs;
     QLX::FilmstripComponent inputMeter, outputMeter, lava;
@@ -189,6 +199,8 @@ private:
     juce::Component* matchLevelComponent = nullptr; // owned by its menu item
     juce::String shownMatchLevelReason { "-" };
     int shownHistoryRevision = -1, shownCompareRevision = -1;
+
+    void globalFocusChanged (juce::Component* focused) override { showFocusOf (focused); }
 
     std::unique_ptr<juce::OpenGLContext> openGLContext;
     // What the context's GL_RENDERER turned out to be, written on the GL thread.

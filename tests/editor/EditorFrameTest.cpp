@@ -595,6 +595,50 @@ TEST_F (EditorFixture, TheHighlightedMenuRowStandsOutWithAndWithoutACompositor)
     }
 }
 
+// Tab visits every control as the panel reads, and the control Tab reached
+// wears a ring that follows it through a size change.
+TEST_F (EditorFixture, TabFollowsTheReadingOrderAndTheFocusedControlWearsARing)
+{
+    auto& e = open();
+    const auto order = e.getReadingOrder();
+    std::set<juce::Component*> distinct (order.begin(), order.end());
+    EXPECT_EQ (distinct.size(), order.size()) << "a control is listed twice";
+    EXPECT_EQ (order.size(), std::size_t (24 + 1 + Editor::numPowers + 3 + 4)) << "every slider, the filter, the power buttons, "
+                                                                                  "the mode selectors and the top bar";
+
+    // The traverser skips what is hidden (the EQ frequencies until Shift, the
+    // Width frequency until its high pass is on).
+    auto shown = [&e] (juce::Component* c)
+    {
+        for (; c != nullptr && c != &e.getViewContainer(); c = c->getParentComponent())
+            if (! c->isVisible())
+                return false;
+        return true;
+    };
+    std::vector<juce::Component*> reachable;
+    std::copy_if (order.begin(), order.end(), std::back_inserter (reachable), shown);
+    ASSERT_GT (reachable.size(), 30u);
+
+    auto traverser = e.getViewContainer().createKeyboardFocusTraverser();
+    EXPECT_EQ (traverser->getDefaultComponent (&e.getViewContainer()), reachable.front());
+    for (size_t i = 0; i + 1 < reachable.size(); ++i)
+        EXPECT_EQ (traverser->getNextComponent (reachable[i]), reachable[i + 1])
+            << "after " << i << " (" << reachable[i]->getTitle() << ")";
+
+    auto& punch = e.getSlider (id::paramPunch);
+    auto& ring = e.getFocusRing();
+    e.showFocusOf (&punch);
+    ASSERT_TRUE (ring.isVisible());
+    EXPECT_TRUE (ring.getBounds().contains (punch.getBounds()));
+    EXPECT_EQ (e.getViewContainer().getIndexOfChildComponent (&ring), e.getViewContainer().getNumChildComponents() - 1);
+
+    e.setGuiSize (3);
+    EXPECT_TRUE (ring.getBounds().contains (punch.getBounds())) << "it follows the control to the new size";
+
+    e.showFocusOf (nullptr);
+    EXPECT_FALSE (ring.isVisible());
+}
+
 TEST_F (EditorFixture, SettingsAreWrittenOnClose)
 {
     auto& e = open();
