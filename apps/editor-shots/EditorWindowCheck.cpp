@@ -67,7 +67,7 @@ void pump (int milliseconds)
 /** A click at the centre of the component, delivered by its window as the
     X server's events would be: move there, press, release. JUCE then finds
     the component under the pointer itself. */
-void click (juce::Component& target, bool rightButton = false, int clicks = 1)
+void click (juce::Component& target, bool rightButton = false, int clicks = 1, int heldKeys = 0)
 {
     auto* peer = target.getPeer();
     if (peer == nullptr)
@@ -86,6 +86,7 @@ void click (juce::Component& target, bool rightButton = false, int clicks = 1)
     auto time = juce::Time::currentTimeMillis();
     auto send = [&] (juce::ModifierKeys mods)
     {
+        mods = mods.withFlags (heldKeys);
         juce::ModifierKeys::currentModifiers = mods;
         peer->handleMouseEvent (type, position, mods, juce::MouseInputSource::defaultPressure, 0.0f, time += 40);
         pump (30);
@@ -160,6 +161,30 @@ bool pressKey (juce::Component& window, int key, int modifiers)
     juce::ModifierKeys::currentModifiers = {};
     pump (30);
     return taken;
+}
+
+/** Text typed into whatever has the focus in the window, key by key. */
+void typeText (juce::Component& window, const juce::String& text)
+{
+    if (auto* peer = window.getPeer())
+        for (auto c : text)
+        {
+            peer->handleKeyPress (juce::KeyPress ((int) c, {}, c));
+            pump (10);
+        }
+}
+
+/** Gives the window the X focus back: menus and dialogs took it in turn, and
+    without a window manager it comes back only when asked. */
+void focusWindow (juce::Component& window)
+{
+    if (auto* peer = window.getPeer())
+    {
+        peer->grabFocus();
+        pumpUntil ([peer]
+                   { return peer->isFocused(); },
+                   2000);
+    }
 }
 
 /** What a click opened: JUCE shows menus and dialogs as modal windows. */
@@ -482,6 +507,156 @@ int runChecks()
                           { return toggle.isBActive(); })
                    && value ("paramHeatBypass") == 1.0f,
                "Ctrl+Z undoes the switch: B, with Heat on, is back and the toggle shows B");
+
+        // Escape cancels MIDI learn, as the overlay's Cancel does.
+        auto* learnAgain = find (popupOpenedBy (ravlok->getPowerButton (1), true), "MIDI learn...");
+        if (learnAgain != nullptr)
+        {
+            click (*learnAgain);
+            pumpUntil ([&]
+                       { return overlay.isShowing(); });
+        }
+        juce::PopupMenu::dismissAllActiveMenus();
+        focusWindow (*editor);
+        check (overlay.isShowing() && processor.isMidiLearnArmed(), "MIDI learn from Boost's power button shows its overlay");
+        pressKey (*editor, juce::KeyPress::escapeKey, 0);
+        check (pumpUntil ([&]
+                          { return ! overlay.isVisible() && ! processor.isMidiLearnArmed(); }),
+               "Escape closes the MIDI-learn overlay and disarms MIDI learn");
+
+        // "Save as new preset..." under a name that exists asks first, and
+        // Cancel keeps the file and the typed name.
+        auto& presets = processor.getPresetManager();
+        presets.saveNewPreset ("Bank 1", "Other Kit");
+        const auto otherKit = presets.getPresetsFolder().getChildFile ("User/Bank 1/Other Kit.torvanis");
+        tree.getParameter ("paramPunch")->setValueNotifyingHost (0.65f);
+        presets.saveNewPreset ("Bank 1", "My Snare");
+        const auto mySnare = presets.getPresetsFolder().getChildFile ("User/Bank 1/My Snare.torvanis");
+        const auto savedText = mySnare.loadFileAsString();
+        tree.getParameter ("paramPunch")->setValueNotifyingHost (0.35f);
+
+        auto* saveAsNew = find (popupOpenedBy (presetBar.getSaveButton()), "Save as new preset...");
+        check (saveAsNew != nullptr, "the save menu offers \"Save as new preset...\"");
+        if (saveAsNew != nullptr)
+            click (*saveAsNew);
+        pumpUntil ([]
+                   { return dynamic_cast<juce::AlertWindow*> (openPopup()) != nullptr; });
+        auto* newPreset = dynamic_cast<juce::AlertWindow*> (openPopup());
+        auto* nameField = newPreset != nullptr ? newPreset->getTextEditor ("preset_name") : nullptr;
+        check (nameField != nullptr, "the NEW PRESET dialog opens with its name field");
+        if (newPreset != nullptr && nameField != nullptr)
+        {
+            focusWindow (*newPreset);
+            check (pumpUntil ([&]
+                              { return nameField->hasKeyboardFocus (false); },
+                              2000)
+                       && nameField->getHighlightedRegion().getLength() == nameField->getTotalNumChars(),
+                   "its name field has the keys, its text selected");
+            nameField->grabKeyboardFocus();
+            nameField->selectAll();
+            typeText (*newPreset, "My Snare");
+            check (nameField->getText() == "My Snare", "typing replaces the name: " + nameField->getText());
+
+            if (auto* saveButton = find (itemsOf (*newPreset), "SAVE"))
+                click (*saveButton);
+            pumpUntil ([&]
+                       {
+                           auto* shown = dynamic_cast<juce::AlertWindow*> (openPopup());
+                           return shown != nullptr && shown != newPreset; });
+            auto* replace = dynamic_cast<juce::AlertWindow*> (openPopup());
+            check (replace != nullptr && replace->getName() == "REPLACE PRESET",
+                   "saving under the name of an existing preset asks to replace it");
+            if (replace != nullptr)
+            {
+                if (auto* cancel = find (itemsOf (*replace), "CANCEL"))
+                    click (*cancel);
+                pumpUntil ([&]
+                           {
+                               auto* shown = dynamic_cast<juce::AlertWindow*> (openPopup());
+                               return shown != nullptr && shown->getTextEditor ("preset_name") != nullptr; });
+            }
+            auto* again = dynamic_cast<juce::AlertWindow*> (openPopup());
+            check (again != nullptr && again->getTextEditor ("preset_name") != nullptr
+                       && again->getTextEditor ("preset_name")->getText() == "My Snare"
+                       && mySnare.loadFileAsString() == savedText,
+                   "Cancel keeps the file and brings the dialog back with the typed name");
+            if (again != nullptr)
+                if (auto* cancel = find (itemsOf (*again), "CANCEL"))
+                    click (*cancel);
+            pumpUntil ([]
+                       { return openPopup() == nullptr; });
+        }
+
+        // The preset bar follows undo and each A/B slot.
+        focusWindow (*editor);
+        auto& name = presetBar.getNameLabel();
+        presets.loadPreset (otherKit);
+        pumpUntil ([&]
+                   { return name.getText() == "Other Kit"; });
+        history.clear();
+        const auto before = name.getText();
+        check (before == "Other Kit", "the bar names the preset loaded first: " + before);
+        presets.loadPreset (mySnare);
+        pumpUntil ([&]
+                   { return name.getText() == "My Snare"; });
+        pressKey (*editor, 'Z', ctrl);
+        check (pumpUntil ([&]
+                          { return name.getText() == before; }),
+               "Ctrl+Z of a preset load names the preset before it again: " + name.getText());
+        pressKey (*editor, 'Y', ctrl);
+        check (pumpUntil ([&]
+                          { return name.getText() == "My Snare"; }),
+               "Ctrl+Y names the loaded preset again: " + name.getText());
+
+        click (toggle); // to the other slot, which starts as a copy
+        pumpUntil ([&]
+                   { return toggle.isBActive() != (slots.getActiveSlot() == RavlokCompareSlots::slotA); });
+        const auto otherSlot = toggle.isBActive();
+        presets.loadPreset (otherKit);
+        pumpUntil ([&]
+                   { return name.getText() == "Other Kit"; });
+        const auto otherSlotName = name.getText();
+        click (toggle);
+        check (pumpUntil ([&]
+                          { return toggle.isBActive() != otherSlot && name.getText() == "My Snare"; }),
+               "switching back to the first slot names its preset: " + name.getText());
+        click (toggle);
+        check (pumpUntil ([&]
+                          { return toggle.isBActive() == otherSlot && name.getText() == otherSlotName; }),
+               "and the other slot names its own: " + name.getText());
+
+        // EQ frequencies are typed with Shift held for the double-click only.
+        focusWindow (*editor);
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys (shift);
+        auto& lowFrequency = ravlok->getSlider ("paramEQLowShelfFreq");
+        pumpUntil ([&]
+                   { return lowFrequency.isShowing(); });
+        click (lowFrequency, false, 2, shift);
+        juce::ModifierKeys::currentModifiers = {};
+        auto& frequencyEntry = lowFrequency.getTextEditor();
+        pump (300); // several ticks with Shift released
+        check (frequencyEntry.isVisible() && lowFrequency.isShowing(),
+               "Shift + double-click opens the EQ frequency's entry, and both stay when Shift is let go");
+        if (frequencyEntry.isVisible())
+        {
+            frequencyEntry.grabKeyboardFocus();
+            frequencyEntry.selectAll();
+            typeText (*editor, "2.5k");
+            pressKey (*editor, juce::KeyPress::returnKey, 0);
+        }
+        check (pumpUntil ([&]
+                          { return std::abs (value ("paramEQLowShelfFreq") - 2500.0f) < 1.0f && ! frequencyEntry.isVisible(); }),
+               "typing \"2.5k\" and Return sets the low shelf to 2500 Hz: " + juce::String (value ("paramEQLowShelfFreq")));
+
+        // Tab moves the focus as the panel reads, and the focused control wears a ring.
+        focusWindow (*editor);
+        pump (600); // the last click is long enough ago
+        ravlok->getSettingsButton().grabKeyboardFocus();
+        pressKey (*editor, juce::KeyPress::tabKey, 0);
+        const auto& ring = ravlok->getFocusRing();
+        check (pumpUntil ([&]
+                          { return ring.isVisible() && ring.getFollowed() == &ravlok->getHelpButton(); }),
+               "Tab goes from the settings button to the help button, which wears the focus ring");
 
         editor->removeFromDesktop();
     }
