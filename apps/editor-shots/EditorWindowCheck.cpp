@@ -69,11 +69,8 @@ void pump (int milliseconds)
     the component under the pointer itself. */
 void click (juce::Component& target, bool rightButton = false, int clicks = 1, int heldKeys = 0)
 {
-    auto* peer = target.getPeer();
-    if (peer == nullptr)
+    if (target.getPeer() == nullptr)
         return;
-
-    const auto position = peer->getComponent().getLocalPoint (&target, target.getLocalBounds().getCentre().toFloat());
 
     // Menus follow the real pointer, so it goes where the click lands.
     juce::Desktop::setMousePosition (target.localPointToGlobal (target.getLocalBounds().getCentre()));
@@ -83,21 +80,30 @@ void click (juce::Component& target, bool rightButton = false, int clicks = 1, i
 
     // JUCE counts a double-click from the events' own times, so they are
     // spaced as a quick hand would space them, however slowly the pump runs.
+    // A click may close the window it lands in (a dialog's button): the
+    // window is looked up again for every event, and a gone one ends the click.
+    juce::Component::SafePointer<juce::Component> safeTarget (&target);
     auto time = juce::Time::currentTimeMillis();
     auto send = [&] (juce::ModifierKeys mods)
     {
+        auto* peer = safeTarget != nullptr ? safeTarget->getPeer() : nullptr;
+        if (peer == nullptr)
+            return false;
+
+        const auto position = peer->getComponent().getLocalPoint (safeTarget.getComponent(),
+                                                                  safeTarget->getLocalBounds().getCentre().toFloat());
         mods = mods.withFlags (heldKeys);
         juce::ModifierKeys::currentModifiers = mods;
         peer->handleMouseEvent (type, position, mods, juce::MouseInputSource::defaultPressure, 0.0f, time += 40);
         pump (30);
+        return true;
     };
 
-    send (juce::ModifierKeys());
+    if (! send (juce::ModifierKeys()))
+        return;
     for (int i = 0; i < clicks; ++i)
-    {
-        send (juce::ModifierKeys (button));
-        send (juce::ModifierKeys());
-    }
+        if (! send (juce::ModifierKeys (button)) || ! send (juce::ModifierKeys()))
+            return;
 }
 
 /** Notes what a knob and its text entry go through, to say why an entry
@@ -627,16 +633,39 @@ int runChecks()
 
         // EQ frequencies are typed with Shift held for the double-click only.
         focusWindow (*editor);
-        juce::ModifierKeys::currentModifiers = juce::ModifierKeys (shift);
+        pump (300); // the X server's focus events for the window settle first
         auto& lowFrequency = ravlok->getSlider ("paramEQLowShelfFreq");
-        pumpUntil ([&]
-                   { return lowFrequency.isShowing(); });
-        click (lowFrequency, false, 2, shift);
-        juce::ModifierKeys::currentModifiers = {};
         auto& frequencyEntry = lowFrequency.getTextEditor();
+        EntryWatch frequencyWatch (lowFrequency, frequencyEntry);
+        const auto shiftDoubleClickOpens = [&]
+        {
+            juce::ModifierKeys::currentModifiers = juce::ModifierKeys (shift);
+            pumpUntil ([&]
+                       { return lowFrequency.isShowing(); });
+            click (lowFrequency, false, 2, shift);
+            // Shift is let go once the entry shows, as a hand lets go of it.
+            const auto entryShown = pumpUntil ([&]
+                                               { return frequencyEntry.isVisible(); },
+                                               2000);
+            juce::ModifierKeys::currentModifiers = {};
+            return entryShown;
+        };
+        if (! shiftDoubleClickOpens())
+        {
+            // As with Heat's entry above: say what happened, and try once more.
+            std::cout << "editor-check: note: the first Shift + double-click left the entry closed; what the knob "
+                         "and its entry saw:\n"
+                      << frequencyWatch.log << std::flush;
+            if (frequencyEntry.isVisible() || frequencyEntry.hasKeyboardFocus (false))
+                pressKey (*editor, juce::KeyPress::escapeKey, 0);
+            shiftDoubleClickOpens();
+        }
         pump (300); // several ticks with Shift released
-        check (frequencyEntry.isVisible() && lowFrequency.isShowing(),
-               "Shift + double-click opens the EQ frequency's entry, and both stay when Shift is let go");
+        const auto stayed = frequencyEntry.isVisible() && lowFrequency.isShowing();
+        check (stayed, "Shift + double-click opens the EQ frequency's entry, and both stay when Shift is let go");
+        if (! stayed)
+            std::cout << "editor-check: what the knob and its entry saw:\n"
+                      << frequencyWatch.log << std::flush;
         if (frequencyEntry.isVisible())
         {
             frequencyEntry.grabKeyboardFocus();

@@ -181,11 +181,10 @@ void QLXAudioProcessorEditorBase::presetMenuAction (PresetAction action)
             PresetDialogs::showLoadDialog (model);
             break;
         case PresetAction::deleteCurrent:
-            PresetDialogs::confirmAndDeleteCurrentPreset (model, &presetBar.getDialogLookAndFeel());
+            PresetDialogs::confirmAndDeleteCurrentPreset (model, getPresetDialogLook());
             break;
         case PresetAction::import:
-            PresetDialogs::importPresetsFromFolder (model, &presetBar.getDialogLookAndFeel(),
-                                                    &presetBar.getComboLookAndFeel(),
+            PresetDialogs::importPresetsFromFolder (model, getPresetDialogLook(), getPresetComboLook(),
                                                     [safeThis = SafePointer<QLXAudioProcessorEditorBase> (this)]
                                                     {
                                                         if (safeThis != nullptr)

@@ -81,6 +81,12 @@ public:
     ValueTree& getSettings() noexcept { return settings.getTree(); }
     PluginSettings& getPluginSettings() noexcept { return settings; }
     AboutComponent& getAboutPanel() noexcept { return aboutPanel; }
+    /** The looks of the settings menu's preset dialogs (delete, import) and
+        of their combo box: the framework preset bar's, unless a product
+        draws all its dialogs alike (null: the default look). */
+    virtual LookAndFeel* getPresetDialogLook() { return &presetBar.getDialogLookAndFeel(); }
+    virtual LookAndFeel* getPresetComboLook() { return &presetBar.getComboLookAndFeel(); }
+
     QLXMidiLearnComponent& getMidiLearnOverlay() noexcept { return midiLearnOverlay; }
     QLXMidiMappingsComponent& getMidiMappingsOverlay() noexcept { return midiMappingsOverlay; }
     /** The "gui" child of the settings, added when missing. */

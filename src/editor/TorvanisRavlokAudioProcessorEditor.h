@@ -96,6 +96,11 @@ public:
     void showFocusOf (juce::Component* focused);
     const RavlokFocusRing& getFocusRing() const noexcept { return focusRing; }
 
+    /** Every preset dialog, those of the settings menu too, in the product's
+        default look, as the preset bar's own. */
+    juce::LookAndFeel* getPresetDialogLook() override { return nullptr; }
+    juce::LookAndFeel* getPresetComboLook() override { return nullptr; }
+
     /** Every control in the order Tab visits them: as the panel reads. */
     std::vector<juce::Component*> getReadingOrder();
     juce::QLXSlider& getSlider (const juce::String& parameterID);

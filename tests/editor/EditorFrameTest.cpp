@@ -4,6 +4,7 @@
 #include "editor/RavlokHelpMenu.h"
 #include "editor/RavlokHelpTexts.h"
 #include "editor/TorvanisRavlokAudioProcessorEditor.h"
+#include "presets/PresetPopups.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -286,6 +287,33 @@ TEST_F (EditorFixture, DeleteIsDisabledForAPresetOutsideThePresetFoldersAndForFa
     manager.setCurrentPresetPath (factory.getFullPathName());
     e.editorTimerTick();
     EXPECT_FALSE (deleteEnabled());
+}
+
+// Every preset dialog has one look: the settings menu's delete confirmation
+// is drawn like the preset bar's own dialogs, in the product's default look.
+TEST_F (EditorFixture, TheSettingsMenusPresetDialogsLookLikeThePresetBars)
+{
+    std::vector<PresetDialog> shown;
+    auto recorder = PresetPopups::get();
+    recorder.showDialog = [&shown] (const void*, const PresetDialog& dialog, PresetPopups::DialogCallback)
+    { shown.push_back (dialog); };
+    PresetPopups::ScopedOverride scoped (recorder);
+
+    auto& e = open();
+    auto& manager = processor.getPresetManager();
+    ASSERT_TRUE (manager.saveNewPreset ("Bank 1", "Mine"));
+    e.editorTimerTick();
+
+    for (juce::PopupMenu::MenuItemIterator it (*e.getSizeSelector().getRootMenu()); it.next();)
+        if (it.getItem().text == "Delete current preset..." && it.getItem().action != nullptr)
+            it.getItem().action(); // as choosing the item does
+    ASSERT_EQ (shown.size(), 1u);
+    EXPECT_TRUE (shown.back().message.contains ("Mine"));
+    EXPECT_EQ (shown.back().look, nullptr) << "the default look, as the preset bar's NEW PRESET dialog";
+
+    e.getPresetBar().showNewPresetDialog();
+    ASSERT_EQ (shown.size(), 2u);
+    EXPECT_EQ (shown.back().look, shown.front().look);
 }
 
 TEST_F (EditorFixture, ChoosingAPresetItemKeepsTheSize)
