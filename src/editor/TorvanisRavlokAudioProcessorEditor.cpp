@@ -520,6 +520,7 @@ void TorvanisRavlokAudioProcessorEditor::attachOpenGLWhereAvailable()
     if (! RavlokRendererChoice::shouldAttachOpenGL())
         return;
 
+    openGLMayBeDropped = RavlokRendererChoice::overrideFromEnvironment() != RavlokRendererChoice::Override::alwaysOpenGL;
     openGLContext = std::make_unique<OpenGLContext>();
     openGLContext->setSwapInterval (0);
     // The context draws the whole editor: a native surface over the view
@@ -530,7 +531,7 @@ void TorvanisRavlokAudioProcessorEditor::attachOpenGLWhereAvailable()
 
 void TorvanisRavlokAudioProcessorEditor::dropSoftwareOpenGL()
 {
-    if (openGLContext == nullptr || RavlokRendererChoice::overrideFromEnvironment() == RavlokRendererChoice::Override::alwaysOpenGL)
+    if (openGLContext == nullptr || ! openGLMayBeDropped)
         return;
 
     // The context exists once the window is on screen; then its renderer is

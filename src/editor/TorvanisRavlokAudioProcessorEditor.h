@@ -217,6 +217,7 @@ private:
     };
     std::shared_ptr<std::atomic<int>> openGLKind = std::make_shared<std::atomic<int>> (openGLUnknown);
     bool openGLAsked = false;
+    bool openGLMayBeDropped = true; // false when the environment keeps OpenGL whatever it is
     void dropSoftwareOpenGL();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvanisRavlokAudioProcessorEditor)

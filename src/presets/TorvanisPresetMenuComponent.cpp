@@ -183,7 +183,8 @@ void TorvanisPresetMenuComponent::showNewPresetDialog (const juce::String& bankT
                                         const auto problem = whyNotSaveable (answer.comboText, answer.editorText);
                                         if (problem.isNotEmpty())
                                         {
-                                            self->explainAndAskAgain (problem, answer.comboText, answer.editorText);
+                                            self->explainAndAskAgain ("NEW PRESET", problem, [bank = answer.comboText, preset = answer.editorText] (TorvanisPresetMenuComponent& bar)
+                                                                      { bar.showNewPresetDialog (bank, preset); });
                                             return;
                                         }
 
@@ -228,15 +229,8 @@ void TorvanisPresetMenuComponent::showRenameDialog (const juce::String& nameText
 
                                         if (problem.isNotEmpty())
                                         {
-                                            PresetDialog said;
-                                            said.title = "RENAME PRESET";
-                                            said.message = problem;
-                                            said.icon = juce::MessageBoxIconType::WarningIcon;
-                                            said.buttons = { { "OK", 0, juce::KeyPress (juce::KeyPress::returnKey) } };
-                                            PresetPopups::get().showDialog (self, said, [safeThis, typed = answer.editorText] (const PresetDialogAnswer&)
-                                                                            {
-                                                                                if (auto* again = safeThis.getComponent())
-                                                                                    again->showRenameDialog (typed); });
+                                            self->explainAndAskAgain ("RENAME PRESET", problem, [typed = answer.editorText] (TorvanisPresetMenuComponent& bar)
+                                                                      { bar.showRenameDialog (typed); });
                                             return;
                                         }
 
@@ -247,20 +241,20 @@ void TorvanisPresetMenuComponent::showRenameDialog (const juce::String& nameText
                                         } });
 }
 
-void TorvanisPresetMenuComponent::explainAndAskAgain (const juce::String& problem, const juce::String& bankText,
-                                                      const juce::String& presetText)
+void TorvanisPresetMenuComponent::explainAndAskAgain (const juce::String& title, const juce::String& problem,
+                                                      std::function<void (TorvanisPresetMenuComponent&)> askAgain)
 {
     PresetDialog dialog;
-    dialog.title = "NEW PRESET";
+    dialog.title = title;
     dialog.message = problem;
     dialog.icon = juce::MessageBoxIconType::WarningIcon;
     dialog.buttons = { { "OK", 0, juce::KeyPress (juce::KeyPress::returnKey) } };
 
     juce::Component::SafePointer<TorvanisPresetMenuComponent> safeThis (this);
-    PresetPopups::get().showDialog (this, dialog, [safeThis, bankText, presetText] (const PresetDialogAnswer&)
+    PresetPopups::get().showDialog (this, dialog, [safeThis, askAgain] (const PresetDialogAnswer&)
                                     {
                                         if (auto* self = safeThis.getComponent())
-                                            self->showNewPresetDialog (bankText, presetText); });
+                                            askAgain (*self); });
 }
 
 void TorvanisPresetMenuComponent::confirmReplace (const juce::String& bankText, const juce::String& presetText,

@@ -5,6 +5,8 @@
 #include "PresetList.h"
 #include "PresetManagerModel.h"
 
+#include <functional>
+
 /** The product preset bar: load and save buttons, the current preset's name,
     which opens the preset list, and previous / next buttons. Subclasses
     replace the layout.
@@ -41,9 +43,10 @@ public:
     /** The "RENAME PRESET" dialog for the current user preset, opening with
         the name given (the current one when empty). */
     void showRenameDialog (const juce::String& nameText = {});
-    /** Says why the typed names cannot be saved, then opens the "NEW PRESET"
-        dialog again with them, to be fixed. */
-    void explainAndAskAgain (const juce::String& problem, const juce::String& bankText, const juce::String& presetText);
+    /** Says why what the user typed cannot be used, then opens the dialog
+        again (askAgain) with it, to be fixed. */
+    void explainAndAskAgain (const juce::String& title, const juce::String& problem,
+                             std::function<void (TorvanisPresetMenuComponent&)> askAgain);
     /** The "NEW PRESET" dialog, opening with the bank and name given (those
         the user typed, when a replace was cancelled). */
     void showNewPresetDialog (const juce::String& bankText = {}, const juce::String& presetText = "New Preset");
