@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace
 {
@@ -837,10 +838,13 @@ TEST_F (StateDocument, StatesWithPathsNoFileSystemTakesRestoreSaveAndRestoreAgai
         return envelope (xml->toString (juce::XmlElement::TextFormat().singleLine()));
     };
 
-    juce::String controlBytes;
-
+    // Built in one piece: a String grown a character at a time copies itself
+    // on every step, which alone takes minutes where the allocator cannot grow
+    // the block in place.
+    std::string controlUtf8;
     for (int i = 0; i < 1050000; ++i)
-        controlBytes << (juce::juce_wchar) (1 + i % 8);
+        controlUtf8.push_back ((char) (1 + i % 8));
+    const auto controlBytes = juce::String::fromUTF8 (controlUtf8.data(), (int) controlUtf8.size());
 
     juce::MemoryOutputStream latin1Text;
 
