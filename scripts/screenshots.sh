@@ -2,8 +2,8 @@
 # Starts the Standalone app under a virtual X display and takes a screenshot of
 # its real window at each editor size: build/screenshots/ravlok-{small,medium,large}.png,
 # plus ravlok-welcome.png of the first start (welcome card shown), the help
-# line, the open help, settings and save menus, the load dialog, the
-# MIDI-learn overlay (and that Cancel closes it) and the A/B toggle switched
+# line, the Filter's value bubble at the Small size, the open help, settings
+# and save menus, the load dialog, the MIDI-learn overlay (and that Cancel closes it) and the A/B toggle switched
 # to B by a click.
 # Fails if the window does not appear, a screenshot is blank, or the overlay
 # is not on screen over the OpenGL surface.
@@ -209,6 +209,7 @@ shoot ravlok-medium 2 0
 shoot ravlok-large 3 0
 shoot ravlok-welcome first-start 1
 shoot ravlok-help-line 2 0 279 439 # the pointer resting on the Punch knob
+shoot ravlok-filter-bubble 1 0 669 1258 # Small, the pointer on the Filter's right thumb: its value bubble
 shoot ravlok-help-menu 2 0 124 66 menu # the help button's menu
 shoot ravlok-settings-menu 2 0 58 63 menu
 shoot ravlok-preset-menu 2 0 1746 63 menu

@@ -11,7 +11,9 @@
 // delivers, text entry keeps those keys, and the A/B toggle of the top bar
 // switches between two settings.
 // The headless tests see the same components without a window; this sees what
-// only a window shows. Run it under Xvfb with a 24-bit screen:
+// only a window shows. At the Small size it also reads the screen back and
+// measures how tall and how contrasted each text is drawn.
+// Run it under Xvfb with a 24-bit screen:
 //   xvfb-run -a -s "-screen 0 2560x1700x24" ravlok-editor-check
 
 #include "core/PluginFolders.h"
@@ -21,6 +23,8 @@
 
 #include <juce_opengl/juce_opengl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iostream>
 #include <typeinfo>
@@ -104,6 +108,23 @@ void click (juce::Component& target, bool rightButton = false, int clicks = 1, i
     for (int i = 0; i < clicks; ++i)
         if (! send (juce::ModifierKeys (button)) || ! send (juce::ModifierKeys()))
             return;
+}
+
+/** Moves the mouse over the centre of the component, delivered by its window
+    as the X server's motion event would be. */
+void hover (juce::Component& target)
+{
+    auto* peer = target.getPeer();
+    if (peer == nullptr)
+        return;
+
+    juce::Desktop::setMousePosition (target.localPointToGlobal (target.getLocalBounds().getCentre()));
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                            peer->getComponent().getLocalPoint (&target, target.getLocalBounds().getCentre().toFloat()),
+                            juce::ModifierKeys(), juce::MouseInputSource::defaultPressure, 0.0f,
+                            juce::Time::currentTimeMillis());
+    pump (50);
 }
 
 /** Notes what a knob and its text entry go through, to say why an entry
@@ -259,6 +280,88 @@ juce::StringArray menuShownBy (juce::Component& control, bool rightButton = fals
     pumpUntil ([]
                { return openPopup() == nullptr; });
     return shown;
+}
+
+/** The whole X screen as the server shows it (menus included), read with
+    ImageMagick's import into a file of the check's own folder. */
+juce::Image grabScreen (const juce::File& folder)
+{
+    const auto file = folder.getChildFile ("screen.png");
+    juce::ChildProcess import;
+    if (! import.start (juce::StringArray { "import", "-window", "root", file.getFullPathName() }))
+        return {};
+    import.waitForProcessToFinish (20000);
+    auto image = juce::ImageFileFormat::loadFrom (file);
+    file.deleteFile();
+    return image;
+}
+
+/** Relative luminance of an sRGB colour, as contrast ratios are defined on it. */
+float luminance (juce::Colour c)
+{
+    const auto linear = [] (juce::uint8 value)
+    {
+        const auto v = (float) value / 255.0f;
+        return v <= 0.04045f ? v / 12.92f : std::pow ((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear (c.getRed()) + 0.7152f * linear (c.getGreen()) + 0.0722f * linear (c.getBlue());
+}
+
+struct InkSize
+{
+    int heightPx = 0;
+    float contrast = 1.0f;
+};
+
+/** How tall the text inside a screen rectangle is drawn, and its contrast.
+    The background is the rectangle's median luminance; a pixel is ink when it
+    lies at least half-way from it to the pixel farthest from it. The height
+    is the span of rows holding ink; the contrast is that farthest pixel's
+    against the background. */
+InkSize measureInk (const juce::Image& screen, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (screen.getBounds());
+    if (area.isEmpty())
+        return {};
+
+    const juce::Image::BitmapData pixels (screen, juce::Image::BitmapData::readOnly);
+    std::vector<float> values;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            values.push_back (luminance (pixels.getPixelColour (x, y)));
+
+    auto sorted = values;
+    std::nth_element (sorted.begin(), sorted.begin() + (long) sorted.size() / 2, sorted.end());
+    const auto background = sorted[sorted.size() / 2];
+    float farthest = background;
+    for (auto v : values)
+        if (std::abs (v - background) > std::abs (farthest - background))
+            farthest = v;
+
+    const auto reach = std::abs (farthest - background);
+    if (reach < 0.01f)
+        return {};
+
+    int first = -1, last = -1;
+    for (int row = 0; row < area.getHeight(); ++row)
+        for (int column = 0; column < area.getWidth(); ++column)
+            if (std::abs (values[(size_t) (row * area.getWidth() + column)] - background) >= 0.5f * reach)
+            {
+                first = first < 0 ? row : first;
+                last = row;
+                break;
+            }
+
+    return { last - first + 1, (std::max (farthest, background) + 0.05f) / (std::min (farthest, background) + 0.05f) };
+}
+
+/** Checks that the text inside a screen rectangle is legible: capitals at
+    least 8 pixels tall, at least 4.5:1 against what is behind them. */
+void checkLegible (const juce::Image& screen, juce::Rectangle<int> area, const juce::String& what)
+{
+    const auto ink = measureInk (screen, area);
+    check (ink.heightPx >= 8 && ink.contrast >= 4.5f,
+           what + " is " + juce::String (ink.heightPx) + " px tall at " + juce::String (ink.contrast, 1) + ":1");
 }
 
 } // namespace
@@ -686,6 +789,106 @@ int runChecks()
         check (pumpUntil ([&]
                           { return ring.isVisible() && ring.getFollowed() == &ravlok->getHelpButton(); }),
                "Tab goes from the settings button to the help button, which wears the focus ring");
+
+        // At the Small size every text a user reads stays legible: the panel's
+        // captions and titles, the A/B letters, the preset name, a mode
+        // selector, the help line, and both menus, which share one text size.
+        {
+            editor->setTopLeftPosition (0, 0);
+            ravlok->setGuiSize (1);
+            pump (600);
+            const auto s = ravlok->getScale();
+            const auto origin = editor->getScreenPosition();
+            const auto onScreen = [&] (juce::Rectangle<float> design)
+            { return (design * s).getSmallestIntegerContainer() + origin; };
+
+            // The band each caption's capitals sit in, in design pixels.
+            const struct
+            {
+                const char* text;
+                juce::Rectangle<float> band;
+            } captions[] = {
+                { "PUNCH", { 259, 263.5f, 200, 28 } },
+                { "BOOST", { 567, 263.5f, 180, 28 } },
+                { "BODY", { 270, 755.5f, 160, 28 } },
+                { "HEAT", { 580, 755.5f, 160, 28 } },
+                { "SIZZLE", { 1630, 263.5f, 180, 28 } },
+                { "WIDTH", { 1940, 263.5f, 180, 28 } },
+                { "CLIP", { 1647, 755.5f, 150, 28 } },
+                { "EQ", { 838, 1239.5f, 80, 28 } },
+                { "FILTER", { 215, 1191.5f, 180, 28 } },
+                { "MAGNITUDE", { 1808, 755.5f, 300, 28 } },
+                { "TILT", { 169, 1358.5f, 95, 28 } },
+                { "MIX", { 1586, 1195.5f, 120, 28 } },
+                { "FREQUENCY", { 470, 691, 235, 28 } },
+                { "HIGH PASS", { 1726, 577, 202, 28 } },
+                { "20 Hz", { 266, 1292, 160, 28 } },
+                { "20 kHz", { 521, 1292, 160, 28 } },
+                { "DARK", { 266, 1406, 160, 28 } },
+                { "BRIGHT", { 521, 1406, 160, 28 } },
+                { "SOFT", { 1470, 1061, 130, 28 } },
+                { "HARD", { 1705, 1061, 130, 28 } },
+                { "LOW", { 885, 1401, 120, 28 } },
+                { "MID", { 1076, 1401, 120, 28 } },
+                { "HIGH", { 1263, 1401, 120, 28 } },
+                { "IN", { 18, 1121, 60, 28 } },
+                { "OUT", { 2150, 1121, 72, 28 } },
+                { "ALT", { 1803.5f, 1240, 120, 28 } },
+                { "STD", { 1803.5f, 1365, 120, 28 } },
+                { "INV", { 1974.5f, 1240, 120, 28 } },
+                { "NORM", { 1974.5f, 1365, 120, 28 } },
+                { "MODE", { 1783.5f, 1409, 160, 28 } },
+                { "POLARITY", { 1944.5f, 1409, 180, 28 } },
+            };
+
+            auto screen = grabScreen (settingsRoot.getFile());
+            check (screen.isValid(), "ImageMagick's import grabs the screen");
+            for (const auto& caption : captions)
+                checkLegible (screen, onScreen (caption.band), juce::String ("the caption ") + caption.text);
+
+            const auto toggleBox = ravlok->getCompareToggle().getScreenBounds();
+            const auto letter = [&] (float centreX)
+            { return (juce::Rectangle<float> (centreX - 14.0f, 12.0f, 28.0f, 26.0f) * s).getSmallestIntegerContainer() + toggleBox.getPosition(); };
+            checkLegible (screen, letter (34.0f), "the A of the A/B toggle");
+            checkLegible (screen, letter (90.0f), "the B of the A/B toggle");
+            checkLegible (screen, ravlok->getPresetBar().getNameLabel().getScreenBounds(), "the preset name");
+            checkLegible (screen, ravlok->getModeSelector (1).getLabel().getScreenBounds(), "the Heat mode selector");
+
+            hover (ravlok->getSlider ("paramPunch"));
+            const auto helpShown = pumpUntil ([&]
+                                              { return ravlok->getHelpLabel().getText().isNotEmpty(); });
+            check (helpShown, "pointing at Punch fills the help line");
+            if (helpShown)
+            {
+                pump (200);
+                checkLegible (grabScreen (settingsRoot.getFile()), ravlok->getHelpLabel().getScreenBounds(), "the help line");
+            }
+
+            // One menu row from each menu: capitals as tall in both.
+            int rowHeights[2] = {};
+            const std::pair<juce::Component*, const char*> menus[] = { { &ravlok->getSettingsButton(), "Small" },
+                                                                       { &ravlok->getHelpButton(), "Open manual" } };
+            for (size_t i = 0; i < 2; ++i)
+            {
+                auto* row = find (popupOpenedBy (*menus[i].first), menus[i].second);
+                check (row != nullptr, juce::String ("the menu shows \"") + menus[i].second + "\"");
+                if (row != nullptr)
+                {
+                    const auto shot = grabScreen (settingsRoot.getFile());
+                    auto rowArea = row->getScreenBounds();
+                    // The text only: the row's left margin may hold a tick.
+                    rowArea = rowArea.withTrimmedLeft (rowArea.getHeight());
+                    rowHeights[i] = measureInk (shot, rowArea).heightPx;
+                    checkLegible (shot, rowArea, juce::String ("the menu row \"") + menus[i].second + "\"");
+                }
+                juce::PopupMenu::dismissAllActiveMenus();
+                pumpUntil ([]
+                           { return openPopup() == nullptr; });
+            }
+            check (std::abs (rowHeights[0] - rowHeights[1]) <= 1,
+                   "the settings and help menus write at one size: " + juce::String (rowHeights[0]) + " and "
+                       + juce::String (rowHeights[1]) + " px");
+        }
 
         editor->removeFromDesktop();
     }

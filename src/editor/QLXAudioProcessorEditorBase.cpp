@@ -304,7 +304,7 @@ void QLXAudioProcessorEditorBase::resized()
                                         (int) ((float) (topBarHeight + designHeight) * scale));
     mainContainer.setBounds (bounds);
     midiMappingsOverlay.setBounds (bounds);
-    popupLook.setPopupFontHeight (25.0f * scale);
+    popupLook.setPopupFontHeight (QLXComponentBase::readableFontHeight * scale);
 }
 
 void QLXAudioProcessorEditorBase::paint (Graphics& g)

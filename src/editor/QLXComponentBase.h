@@ -21,6 +21,11 @@ public:
 
     void paint (Graphics&) override;
 
+    /** Font height, in design pixels, of the smallest text a user has to read (menus,
+        selectors, captions): its capitals stay at least 8 screen pixels tall at the
+        smallest window size. The panel artwork draws its captions at this height too. */
+    static constexpr float readableFontHeight = 35.0f;
+
     /** A design value in pixels at a scale, rounded to nearest with ties to even. */
     static int scaled (float designValue, float scale) noexcept;
     static Rectangle<int> scaled (Rectangle<float> design, float scale) noexcept;

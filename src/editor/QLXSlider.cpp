@@ -130,7 +130,7 @@ void QLXSlider::showOwnPopup()
             ownPopup->setTransform (AffineTransform::scale (Desktop::getInstance().getGlobalScaleFactor()));
         }
 
-        ownPopup->setText (getTextFromValue (getValue()));
+        ownPopup->setText (getBubbleText());
         placeOwnPopup();
         ownPopup->setVisible (true);
     }
@@ -138,12 +138,31 @@ void QLXSlider::showOwnPopup()
     ownPopup->restartTimer (ownPopupTimeout);
 }
 
+String QLXSlider::getBubbleText()
+{
+    if (! isTwoValue())
+        return getTextFromValue (getValue());
+
+    const auto dragged = getThumbBeingDragged();
+    const bool maximum = dragged == 2 || (dragged != 1 && nearMaximumThumb);
+    return getTextFromValue (maximum ? getMaxValue() : getMinValue());
+}
+
 void QLXSlider::placeOwnPopup()
 {
     if (ownPopup == nullptr)
         return;
 
-    auto area = ownPopupParent != nullptr ? ownPopupParent->getLocalArea (this, getLocalBounds()) : getScreenBounds();
+    auto local = getLocalBounds();
+    if (isTwoValue() && isHorizontal())
+    {
+        // Over the thumb the bubble describes.
+        const auto dragged = getThumbBeingDragged();
+        const bool maximum = dragged == 2 || (dragged != 1 && nearMaximumThumb);
+        const auto x = roundToInt (getPositionOfValue (maximum ? getMaxValue() : getMinValue()));
+        local = local.withX (x).withWidth (0).expanded (popupOffset.x, 0);
+    }
+    auto area = ownPopupParent != nullptr ? ownPopupParent->getLocalArea (this, local) : localAreaToGlobal (local);
     area = { area.getX() + popupOffset.x, area.getY() + popupOffset.y, jmax (0, area.getWidth() - 2 * popupOffset.x),
              jmax (0, area.getHeight() - 2 * popupOffset.y) };
     ownPopup->setPosition (area);
@@ -157,6 +176,22 @@ void QLXSlider::placeOwnPopup()
 void QLXSlider::mouseMove (const MouseEvent& e)
 {
     Slider::mouseMove (e);
+
+    if (isTwoValue())
+    {
+        const auto coordinate = isHorizontal() ? e.position.x : e.position.y;
+        const auto nearMaximum = std::abs (coordinate - getPositionOfValue (getMaxValue()))
+                                 < std::abs (coordinate - getPositionOfValue (getMinValue()));
+        if (nearMaximum != nearMaximumThumb)
+        {
+            nearMaximumThumb = nearMaximum;
+            if (ownPopup != nullptr)
+            {
+                ownPopup->setText (getBubbleText());
+                placeOwnPopup();
+            }
+        }
+    }
 
     if (ownPopupEnabled && Time::getMillisecondCounterHiRes() - lastPopupClose >= 250.0)
         showOwnPopup();
@@ -265,7 +300,7 @@ void QLXSlider::valueChanged()
 {
     if (ownPopup != nullptr)
     {
-        ownPopup->setText (getTextFromValue (getValue()));
+        ownPopup->setText (getBubbleText());
         placeOwnPopup();
     }
 }

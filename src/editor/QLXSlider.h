@@ -82,6 +82,10 @@ public:
     void setOwnPopupParent (Component* parent) noexcept { ownPopupParent = parent; }
     void setOwnPopupTimeout (int milliseconds) noexcept { ownPopupTimeout = milliseconds; }
 
+    /** What the own bubble says: the value, or on a two-value slider the value
+        of the thumb being dragged or else of the thumb nearest the mouse. */
+    String getBubbleText();
+
     /** The own bubble while it is shown, else null. */
     PopupDisplayComponent* getOwnPopup() const noexcept { return ownPopup.get(); }
     void deleteOwnPopup();
@@ -120,6 +124,8 @@ private:
     bool switchMode = false;
     // The drag's own position: it moves by a tenth of the mouse while Ctrl is held.
     Point<float> lastDragPosition, fineDragPosition;
+    // On a two-value slider: true while the mouse is nearer the maximum's thumb.
+    bool nearMaximumThumb = false;
     bool restrictHitArea = false;
     int hitInsetX = 0, hitInsetY = 0;
     TextEditor textEditor;

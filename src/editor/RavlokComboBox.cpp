@@ -68,5 +68,5 @@ void RavlokComboBox::resized()
                      (int) ((float) arrowImage.getHeight() * s));
     label.setBounds (0, 0, scaled (160.0f), scaled (54.0f));
     label.setBorderSize (BorderSize<int> (0, scaled (18.0f), 0, 0));
-    label.setFont (label.getFont().withHeight (32.0f * s));
+    label.setFont (label.getFont().withHeight (readableFontHeight * s));
 }

@@ -13,6 +13,7 @@ juce::StringPairArray makeTable()
     const juce::String heat { "4 saturation modes to add warmth and harmonics to your sound" };
     const juce::String eqTip { "Tip: hold shift to adjust EQ frequency" };
     const juce::String filter { "Filters out high and low frequencies" };
+    const juce::String sizzle { "3 modes to color the high frequencies of your drums" };
 
     juce::StringPairArray table (false);
     table.set (paramBoost, boost);
@@ -24,7 +25,8 @@ juce::StringPairArray makeTable()
     table.set (paramClip, clip);
     table.set (paramClipMode, clip);
     table.set (paramPunch, "Increase to give your sound a punchier attack.");
-    table.set (paramSizzle, "3 modes to color the high frequencies of your drums");
+    table.set (paramSizzle, sizzle);
+    table.set (paramSizzleMode, sizzle);
     table.set (paramMix, "Controls the dry/wet");
     table.set (paramHeat, heat);
     table.set (paramHeatMode, heat);

@@ -67,6 +67,8 @@ const SliderLayout sliderLayouts[] = {
 };
 
 const Rectangle<float> filterBounds { 266, 1218, 415, 80 };
+// From the Filter slider's top to its block's top edge, where its bubble stands.
+constexpr float filterBubbleRaise = 46.0f;
 
 struct PowerLayout
 {
@@ -385,6 +387,10 @@ void TorvanisRavlokAudioProcessorEditor::initializeComponents()
             filterSlider.setMouseDragSensitivity (200);
             filterSlider.setSliderSnapsToMousePosition (false);
             filterSlider.setTextEntryEnabled (false);
+            // Like the other controls it tells its value on hover: the bubble sits over
+            // the thumb nearest the mouse, just above the Filter's block.
+            filterSlider.setPopupDisplayEnabled (false, false, nullptr);
+            filterSlider.setOwnPopupEnabled (true);
             helpLine.attach (filterSlider, RavlokHelpTexts::withFineDragHint (RavlokHelpTexts::forParameter (id::paramFilterHpf)));
         }
     }
@@ -426,6 +432,7 @@ void TorvanisRavlokAudioProcessorEditor::initializeComponents()
     // Sizzle's selector has no help text of its own.
     helpLine.attach (modeSelectors[0], RavlokHelpTexts::forParameter (id::paramBoostMode));
     helpLine.attach (modeSelectors[1], RavlokHelpTexts::forParameter (id::paramHeatMode));
+    helpLine.attach (modeSelectors[2], RavlokHelpTexts::forParameter (id::paramSizzleMode));
     helpLine.attach (backgroundImage, {});
 
     view.addAndMakeVisible (productPresetBar);
@@ -596,7 +603,8 @@ void TorvanisRavlokAudioProcessorEditor::resized()
     const auto s = scale;
 
     QLXAudioProcessorEditorBase::resized();
-    defaultLook->setPopupFontHeight (32.0f * s);
+    // The settings menu and the help menu share one text size.
+    defaultLook->setPopupFontHeight (QLXComponentBase::readableFontHeight * s);
 
     linearSliderLook.setThumbOffset (0, 0);
     tiltLook.setThumbOffset (0, (int) (16.0f * s));
@@ -643,6 +651,9 @@ void TorvanisRavlokAudioProcessorEditor::resized()
     }
     place (filterSlider, filterBounds);
     filterSlider.setThumbSize (thumbSize.x, thumbSize.y);
+    // A bubble's body stays an arrow's length (10 px) above the point it points
+    // at: the body then stands on the block's top edge.
+    filterSlider.setPopupOffset ({ 0, 10 - roundToInt (filterBubbleRaise * s) });
 
     for (size_t i = 0; i < powerButtons.size(); ++i)
     {

@@ -30,7 +30,8 @@ TorvanisRavlokDefaultLookAndFeel::TorvanisRavlokDefaultLookAndFeel()
     setColour (TextButton::textColourOffId, Colour (0xFFAAAAAA));
     setColour (TextButton::textColourOnId, Colour (0xFFAAAAAA));
     setColour (ComboBox::backgroundColourId, Colour (0xFF17191A));
-    setColour (Label::textColourId, Colour (0xFF747D81));
+    // Bright enough for 4.5:1 against the panel (the help line sits on it).
+    setColour (Label::textColourId, Colour (0xFF8E9498));
     setColour (PopupMenu::backgroundColourId, Colour (0xDC2A2A2A));
     // The row under the mouse stands out whether the menu's translucent
     // grey is blended over the panel (with a compositor) or over white

@@ -61,3 +61,10 @@ void TwoValueSliderLookAndFeel::drawBubble (Graphics& g, BubbleComponent&, const
 {
     QLXLookAndFeel::drawValueBubble (g, body, Colour (0xFFFFFFFF), Colour (0xFF000000), 0.5f, 1.0f, 0);
 }
+
+int TwoValueSliderLookAndFeel::getSliderPopupPlacement (Slider& slider)
+{
+    if (auto* qlx = dynamic_cast<QLXSlider*> (&slider))
+        return qlx->getPopupPlacement();
+    return LookAndFeel_V4::getSliderPopupPlacement (slider);
+}

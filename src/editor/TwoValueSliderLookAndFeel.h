@@ -16,6 +16,8 @@ public:
                            float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
     void drawBubble (juce::Graphics&, juce::BubbleComponent&, const juce::Point<float>& tip,
                      const juce::Rectangle<float>& body) override;
+    /** Where the slider's own bubble may go, as the slider says. */
+    int getSliderPopupPlacement (juce::Slider&) override;
 
 private:
     juce::Image thumb, track;

@@ -4,6 +4,7 @@
 #include "editor/RavlokHelpMenu.h"
 #include "editor/RavlokHelpTexts.h"
 #include "editor/TorvanisRavlokAudioProcessorEditor.h"
+#include "editor/TwoValueSliderLookAndFeel.h"
 #include "presets/PresetPopups.h"
 #include "support/TestSignals.h"
 
@@ -150,7 +151,7 @@ TEST_F (EditorFixture, ChoosingASizeResizesAndRescalesEveryChild)
         EXPECT_FLOAT_EQ (e.getPresetBar().getScale(), e.getScale());
         EXPECT_EQ (e.getInputLamp().getBounds(), scaledDesign ({ -49, 188, 196, 196 }));
         EXPECT_EQ (e.getFilterSlider().getThumbWidth(), (int) (25.0f * e.getScale()));
-        EXPECT_FLOAT_EQ (e.getPopupLook().getPopupFontHeight(), 25.0f * e.getScale());
+        EXPECT_FLOAT_EQ (e.getPopupLook().getPopupFontHeight(), juce::QLXComponentBase::readableFontHeight * e.getScale());
     }
 
     // Choosing the current size again changes nothing.
@@ -228,6 +229,21 @@ TEST_F (EditorFixture, HighQualityItemIsTickedAsTheModeIsAndSwitchesIt)
     EXPECT_TRUE (processor.isHighQuality());
     shown ("High quality")->action();
     EXPECT_FALSE (processor.isHighQuality());
+}
+
+TEST_F (EditorFixture, EveryModeSelectorExplainsItsModuleInTheHelpLine)
+{
+    auto& e = open();
+    const std::pair<int, juce::String> selectors[] = { { 0, ParameterIds::paramBoost },
+                                                       { 1, ParameterIds::paramHeat },
+                                                       { 2, ParameterIds::paramSizzle } };
+    for (const auto& [index, moduleKnob] : selectors)
+    {
+        SCOPED_TRACE (moduleKnob.toStdString());
+        const auto text = e.getHelpLine().getTextFor (e.getModeSelector (index));
+        EXPECT_FALSE (text.isEmpty());
+        EXPECT_EQ (text, RavlokHelpTexts::forParameter (moduleKnob));
+    }
 }
 
 TEST_F (EditorFixture, HighQualityItemExplainsItselfInTheHelpLine)
@@ -580,8 +596,8 @@ TEST_F (EditorFixture, ValueBubblesStayInsideThePanelAndOffTheCaptions)
         const std::pair<const juce::String*, juce::Rectangle<float>> checked[] = {
             { &id::paramIn, {} },
             { &id::paramOut, {} },
-            { &id::paramBoostFrequency, { 480, 694, 215, 32 } },
-            { &id::paramWidthFrequency, { 1851, 694, 215, 32 } },
+            { &id::paramBoostFrequency, { 470, 691, 235, 28 } },
+            { &id::paramWidthFrequency, { 1851, 691, 215, 28 } },
         };
 
         for (const auto& [parameterID, caption] : checked)
@@ -597,6 +613,71 @@ TEST_F (EditorFixture, ValueBubblesStayInsideThePanelAndOffTheCaptions)
             }
             slider.deleteOwnPopup();
         }
+    }
+}
+
+// The Filter's printed scale marks 20 Hz and 20 kHz at 280 and 667 design
+// pixels, the groove's ends; its thumbs must stand there at the ends of their
+// travel (before, they stood 9 design pixels inside the groove's ends). Hovering tells the value of the thumb nearest the mouse in the bubble
+// the other controls use, above the block, clear of the captions and of the
+// Heat selector above it.
+TEST_F (EditorFixture, FilterThumbsStandOnTheirScaleAndTellTheirValueOnHover)
+{
+    set (id::paramFilterHpf, 20.0f);
+    set (id::paramFilterLpf, 20000.0f);
+
+    for (const int size : { 1, 2, 3 })
+    {
+        writeSettings ("<settings><gui size=\"" + juce::String (size) + "\" show_welcome_screen=\"0\"/></settings>");
+        auto& e = open();
+        e.followParameters();
+        const auto s = e.getScale();
+        auto& slider = e.getFilterSlider();
+        auto* look = dynamic_cast<TwoValueSliderLookAndFeel*> (&slider.getLookAndFeel());
+        ASSERT_NE (look, nullptr);
+        slider.createComponentSnapshot (slider.getLocalBounds()); // places the thumbs
+
+        const auto half = (float) slider.getThumbWidth() * 0.5f;
+        const auto leftCentre = (float) slider.getX() + look->getLeftThumbX() + half;
+        const auto rightCentre = (float) slider.getX() + look->getRightThumbX() + half;
+        // The thumbs' margins are whole pixels, so the ends move by a pixel or so between sizes.
+        EXPECT_NEAR (leftCentre, 280.0f * s, 1.5f) << "size " << size;
+        EXPECT_NEAR (rightCentre, 667.0f * s, 1.5f) << "size " << size << ", slider " << slider.getBounds().toString()
+                                                    << ", thumbs at " << look->getLeftThumbX() << " and "
+                                                    << look->getRightThumbX();
+
+        const auto hoverAt = [&] (float viewX)
+        {
+            const juce::Point<float> at (viewX - (float) slider.getX(), (float) slider.getHeight() * 0.5f);
+            const auto now = juce::Time::getCurrentTime();
+            slider.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f,
+                                                0.0f, 0.0f, &slider, &slider, now, at, now, 0, false));
+            return slider.getOwnPopup();
+        };
+
+        const struct
+        {
+            float thumbX;
+            float value;
+        } thumbs[] = { { leftCentre, 20.0f }, { rightCentre, 20000.0f } };
+
+        for (const auto& thumb : thumbs)
+        {
+            auto* bubble = hoverAt (thumb.thumbX + 2.0f);
+            ASSERT_NE (bubble, nullptr) << "size " << size;
+            EXPECT_EQ (bubble->getText(), slider.getTextFromValue (thumb.value));
+            // What shows is the body, inside JUCE's 15 px margin for the arrow.
+            const auto box = bubble->getBounds().reduced (15);
+            EXPECT_NEAR ((float) box.getCentreX(), thumb.thumbX, (float) box.getWidth() * 0.5f + 1.0f) << box.toString();
+            EXPECT_TRUE (e.getViewContainer().getLocalBounds().contains (box)) << box.toString();
+            for (const auto& kept : { juce::Rectangle<float> { 215, 1199, 120, 22 }, // FILTER
+                                      juce::Rectangle<float> { 266, 1296, 415, 22 }, // 20 Hz .. 20 kHz
+                                      juce::Rectangle<float> { 493, 1046, 184, 54 } }) // Heat's mode selector
+                EXPECT_FALSE (box.intersects (scaledDesign (kept))) << "size " << size << ": " << box.toString();
+            EXPECT_LE (box.getBottom(), juce::roundToInt (1172.0f * s)) << "the block's top edge";
+        }
+        EXPECT_EQ (slider.getTextFromValue (20.0f), "20 Hz");
+        slider.deleteOwnPopup();
     }
 }
 

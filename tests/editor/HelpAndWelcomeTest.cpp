@@ -63,6 +63,9 @@ TEST (HelpTexts, ControlsShareTheirModuleText)
     EXPECT_EQ (RavlokHelpTexts::forParameter (paramBoostFrequency), boost);
     EXPECT_EQ (RavlokHelpTexts::forParameter (paramHeatMode),
                "4 saturation modes to add warmth and harmonics to your sound");
+    // Every mode selector explains its module, the Sizzle one included.
+    EXPECT_EQ (RavlokHelpTexts::forParameter (paramSizzleMode), RavlokHelpTexts::forParameter (paramSizzle));
+    EXPECT_FALSE (RavlokHelpTexts::forParameter (paramSizzleMode).isEmpty());
     EXPECT_EQ (RavlokHelpTexts::forParameter (paramFilterLpf), "Filters out high and low frequencies");
     EXPECT_EQ (RavlokHelpTexts::forParameter (paramEQHighShelfGain), "Tip: hold shift to adjust EQ frequency");
     EXPECT_EQ (RavlokHelpTexts::forParameter (paramPunch), "Increase to give your sound a punchier attack.");
@@ -70,9 +73,8 @@ TEST (HelpTexts, ControlsShareTheirModuleText)
     // Controls outside the table have no text, and IDs must match exactly.
     EXPECT_TRUE (RavlokHelpTexts::forParameter (paramPunchBypass).isEmpty());
     EXPECT_TRUE (RavlokHelpTexts::forParameter (paramEQHighShelfFreq).isEmpty());
-    EXPECT_TRUE (RavlokHelpTexts::forParameter (paramSizzleMode).isEmpty());
     EXPECT_TRUE (RavlokHelpTexts::forParameter ("parampunch").isEmpty());
-    EXPECT_EQ (RavlokHelpTexts::all().size(), 24);
+    EXPECT_EQ (RavlokHelpTexts::all().size(), 25);
 }
 
 TEST (HelpLine, EnteringShowsTheTextAndLeavingEmptiesIt)

@@ -10,7 +10,8 @@ inline const juce::Colour panelLight { 0xFF1E2022 };
 inline const juce::Colour panelDark { 0xFF0F1011 };
 inline const juce::Colour border { 0xFF2B2E30 };
 inline const juce::Colour text { 0xFFAAAAAA };
-inline const juce::Colour textDim { 0xFF6C7275 };
+// Dim enough to rank below the titles, bright enough for 4.5:1 on every block.
+inline const juce::Colour textDim { 0xFF8E9498 };
 inline const juce::Colour textBright { 0xFFD9DADB };
 inline const juce::Colour amber { 0xFFFFB23F };
 inline const juce::Colour orange { 0xFFFF7A1A };

@@ -192,7 +192,7 @@ Image Painters::compareToggle (const Fonts& fonts, bool bActive, bool highlighte
     const int w = 124, h = 50;
     Image image (Image::ARGB, w, h, true);
     Graphics g (image);
-    const Rectangle<float> pill (7.0f, 7.0f, 110.0f, 36.0f);
+    const Rectangle<float> pill (3.0f, 2.0f, 118.0f, 46.0f);
     const auto corner = pill.getHeight() * 0.5f;
 
     g.setColour (Colour (0xFF0B0C0D));
@@ -212,8 +212,9 @@ Image Painters::compareToggle (const Fonts& fonts, bool bActive, bool highlighte
     g.setColour (highlighted ? amber.withAlpha (0.45f) : Colours::white.withAlpha (0.08f));
     g.drawRoundedRectangle (pill.expanded (1.0f), corner + 1.0f, highlighted ? 1.5f : 1.0f);
 
-    g.setFont (fonts.heavy (22.0f, 0.0f));
-    const auto unlit = highlighted ? Colour (0xFFD0D3D5) : Colour (0xFF6E7478);
+    // Capitals 21 design pixels tall: 8 screen pixels at the Small size.
+    g.setFont (fonts.heavy (35.0f, 0.0f));
+    const auto unlit = highlighted ? Colour (0xFFD0D3D5) : Colour (0xFF8E9498);
     g.setColour (bActive ? unlit : amber);
     g.drawText ("A", left.translated (0.0f, 0.5f), Justification::centred, false);
     g.setColour (bActive ? amber : unlit);

@@ -1,5 +1,7 @@
 #include "Painters.h"
 
+#include <tuple>
+
 using namespace juce;
 using namespace ArtworkStyle;
 
@@ -58,10 +60,15 @@ void label (Graphics& g, const Font& font, const String& text, Rectangle<float> 
     g.drawText (text, area, j, false);
 }
 
+/** Every caption, title and end label is drawn at this font height at least:
+    its capitals are then 21 design pixels tall, 8.4 screen pixels at the Small size. */
+constexpr float captionHeight = 35.0f;
+
 /** A module title, left-aligned just right of its power button. */
 void moduleTitle (Graphics& g, const Fonts& fonts, const String& title, float powerX, float powerY)
 {
-    label (g, fonts.title (27.0f), title, { powerX + 46.0f, powerY - 4.0f, 320.0f, 35.0f }, Justification::centredLeft, text);
+    label (g, fonts.title (captionHeight), title, { powerX + 46.0f, powerY - 8.5f, 320.0f, 44.0f }, Justification::centredLeft,
+           text);
 }
 
 void grooveAt (Graphics& g, float x, float centreY, float width)
@@ -107,8 +114,9 @@ Image Painters::background (const Fonts& fonts)
     panelBlock (g, { 1464.0f, 236.0f, 670.0f, 894.0f });
     panelBlock (g, { 150.0f, 1172.0f, 562.0f, 284.0f });
     panelBlock (g, { 776.0f, 1172.0f, 670.0f, 284.0f });
-    panelBlock (g, { 1500.0f, 1172.0f, 290.0f, 284.0f });
-    panelBlock (g, { 1812.0f, 1172.0f, 322.0f, 284.0f });
+    // The mode block is centred on its two switches and wide enough for their captions.
+    panelBlock (g, { 1506.0f, 1172.0f, 280.0f, 284.0f });
+    panelBlock (g, { 1800.0f, 1172.0f, 340.0f, 284.0f });
 
     for (auto x : { 112.0f, 1476.0f })
     {
@@ -174,43 +182,51 @@ Image Painters::background (const Fonts& fonts)
     moduleTitle (g, fonts, "CLIP", 1601.0f, 756.0f);
     moduleTitle (g, fonts, "EQ", 792.0f, 1240.0f);
     moduleTitle (g, fonts, "FILTER", 169.0f, 1192.0f);
-    label (g, fonts.title (27.0f), "MAGNITUDE", { 1808.0f, 752.0f, 300.0f, 35.0f }, Justification::centred, textBright);
-    label (g, fonts.title (27.0f), "TILT", { 169.0f, 1355.0f, 100.0f, 35.0f }, Justification::centredLeft, text);
+    label (g, fonts.title (captionHeight), "MAGNITUDE", { 1808.0f, 747.5f, 300.0f, 44.0f }, Justification::centred, textBright);
+    label (g, fonts.title (captionHeight), "TILT", { 169.0f, 1350.5f, 100.0f, 44.0f }, Justification::centredLeft, text);
 
     // Slider grooves and their end labels.
     grooveAt (g, 492.0f, 664.5f, 191.0f);
-    // Captions are at least 23 design pixels high: 9 screen pixels at the Small size.
-    const auto small = fonts.label (23.0f);
-    label (g, small, "FREQUENCY", { 470.0f, 690.0f, 235.0f, 30.0f }, Justification::centred, textDim);
-    grooveAt (g, 272.0f, 1260.0f, 403.0f);
-    label (g, small, "20 Hz", { 266.0f, 1291.0f, 140.0f, 30.0f }, Justification::centredLeft, textDim);
-    label (g, small, "20 kHz", { 541.0f, 1291.0f, 140.0f, 30.0f }, Justification::centredRight, textDim);
-    grooveAt (g, 272.0f, 1372.0f, 403.0f);
+    const auto small = fonts.label (captionHeight);
+    label (g, small, "FREQUENCY", { 470.0f, 686.0f, 235.0f, 38.0f }, Justification::centred, textDim);
+    // The Filter's scale: its thumbs stand at 280 (20 Hz) and 667 (20 kHz) at the
+    // ends of their travel, so the groove's end marks sit there.
+    grooveAt (g, 276.0f, 1260.0f, 395.0f);
+    g.setColour (Colour (0xFF6E7478));
+    for (auto x : { 280.0f, 667.0f })
+    {
+        g.fillRect (x - 1.0f, 1240.0f, 2.0f, 8.0f);
+        g.fillRect (x - 1.0f, 1273.0f, 2.0f, 8.0f);
+    }
+    label (g, small, "20 Hz", { 266.0f, 1287.0f, 160.0f, 38.0f }, Justification::centredLeft, textDim);
+    label (g, small, "20 kHz", { 521.0f, 1287.0f, 160.0f, 38.0f }, Justification::centredRight, textDim);
+    grooveAt (g, 276.0f, 1372.0f, 395.0f);
     g.setColour (Colour (0xFF6E7478));
     g.fillRect (472.5f, 1352.0f, 2.0f, 8.0f);
     g.fillRect (472.5f, 1385.0f, 2.0f, 8.0f);
-    label (g, small, "DARK", { 266.0f, 1405.0f, 140.0f, 30.0f }, Justification::centredLeft, textDim);
-    label (g, small, "BRIGHT", { 541.0f, 1405.0f, 140.0f, 30.0f }, Justification::centredRight, textDim);
+    label (g, small, "DARK", { 266.0f, 1401.0f, 160.0f, 38.0f }, Justification::centredLeft, textDim);
+    label (g, small, "BRIGHT", { 521.0f, 1401.0f, 160.0f, 38.0f }, Justification::centredRight, textDim);
 
     // Knob and switch captions.
-    const auto caption = fonts.title (22.0f);
-    label (g, caption, "LOW", { 885.0f, 1400.0f, 120.0f, 28.0f }, Justification::centred, text);
-    label (g, caption, "MID", { 1076.0f, 1400.0f, 120.0f, 28.0f }, Justification::centred, text);
-    label (g, caption, "HIGH", { 1263.0f, 1400.0f, 120.0f, 28.0f }, Justification::centred, text);
-    label (g, fonts.title (27.0f), "MIX", { 1586.0f, 1192.0f, 120.0f, 35.0f }, Justification::centred, text);
-    label (g, caption, "IN", { -12.0f, 1120.0f, 120.0f, 26.0f }, Justification::centred, text);
-    label (g, caption, "OUT", { 2126.0f, 1120.0f, 120.0f, 26.0f }, Justification::centred, text);
+    const auto caption = fonts.make (fonts.semiBold, captionHeight, 0.04f);
+    label (g, caption, "LOW", { 885.0f, 1396.0f, 120.0f, 38.0f }, Justification::centred, text);
+    label (g, caption, "MID", { 1076.0f, 1396.0f, 120.0f, 38.0f }, Justification::centred, text);
+    label (g, caption, "HIGH", { 1263.0f, 1396.0f, 120.0f, 38.0f }, Justification::centred, text);
+    label (g, fonts.title (captionHeight), "MIX", { 1586.0f, 1187.5f, 120.0f, 44.0f }, Justification::centred, text);
+    label (g, caption, "IN", { -12.0f, 1116.0f, 120.0f, 38.0f }, Justification::centred, text);
+    label (g, caption, "OUT", { 2126.0f, 1116.0f, 120.0f, 38.0f }, Justification::centred, text);
 
-    label (g, caption, "MODE", { 1803.5f, 1372.0f, 120.0f, 28.0f }, Justification::centred, text);
-    label (g, caption, "POLARITY", { 1964.5f, 1372.0f, 140.0f, 28.0f }, Justification::centred, text);
-    label (g, small, "ALT", { 1890.0f, 1278.0f, 80.0f, 30.0f }, Justification::centredLeft, textDim);
-    label (g, small, "STD", { 1890.0f, 1325.0f, 80.0f, 30.0f }, Justification::centredLeft, textDim);
-    label (g, small, "INV", { 2059.0f, 1278.0f, 80.0f, 30.0f }, Justification::centredLeft, textDim);
-    label (g, small, "NORM", { 2059.0f, 1325.0f, 80.0f, 30.0f }, Justification::centredLeft, textDim);
+    // The two vertical switches: their states above and below them, their names underneath.
+    for (auto [centreX, top, bottom, name] : { std::tuple (1863.5f, "ALT", "STD", "MODE"), std::tuple (2034.5f, "INV", "NORM", "POLARITY") })
+    {
+        label (g, small, top, { centreX - 80.0f, 1235.0f, 160.0f, 38.0f }, Justification::centred, textDim);
+        label (g, small, bottom, { centreX - 80.0f, 1360.0f, 160.0f, 38.0f }, Justification::centred, textDim);
+        label (g, caption, name, { centreX - 90.0f, 1404.0f, 180.0f, 38.0f }, Justification::centred, text);
+    }
 
-    label (g, small, "SOFT", { 1490.0f, 1060.0f, 110.0f, 30.0f }, Justification::centredRight, textDim);
-    label (g, small, "HARD", { 1705.0f, 1060.0f, 110.0f, 30.0f }, Justification::centredLeft, textDim);
-    label (g, small, "HIGH PASS", { 1736.0f, 576.0f, 192.0f, 30.0f }, Justification::centredRight, textDim);
+    label (g, small, "SOFT", { 1470.0f, 1056.0f, 130.0f, 38.0f }, Justification::centredRight, textDim);
+    label (g, small, "HARD", { 1705.0f, 1056.0f, 130.0f, 38.0f }, Justification::centredLeft, textDim);
+    label (g, small, "HIGH PASS", { 1726.0f, 572.0f, 202.0f, 38.0f }, Justification::centredRight, textDim);
 
     // Bottom edge under the help line.
     g.setColour (Colours::black.withAlpha (0.5f));
