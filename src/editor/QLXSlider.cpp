@@ -138,14 +138,19 @@ void QLXSlider::showOwnPopup()
     ownPopup->restartTimer (ownPopupTimeout);
 }
 
-String QLXSlider::getBubbleText()
+double QLXSlider::getBubbleValue()
 {
     if (! isTwoValue())
-        return getTextFromValue (getValue());
+        return getValue();
 
     const auto dragged = getThumbBeingDragged();
     const bool maximum = dragged == 2 || (dragged != 1 && nearMaximumThumb);
-    return getTextFromValue (maximum ? getMaxValue() : getMinValue());
+    return maximum ? getMaxValue() : getMinValue();
+}
+
+String QLXSlider::getBubbleText()
+{
+    return getTextFromValue (getBubbleValue());
 }
 
 void QLXSlider::placeOwnPopup()
@@ -157,9 +162,7 @@ void QLXSlider::placeOwnPopup()
     if (isTwoValue() && isHorizontal())
     {
         // Over the thumb the bubble describes.
-        const auto dragged = getThumbBeingDragged();
-        const bool maximum = dragged == 2 || (dragged != 1 && nearMaximumThumb);
-        const auto x = roundToInt (getPositionOfValue (maximum ? getMaxValue() : getMinValue()));
+        const auto x = roundToInt (getPositionOfValue (getBubbleValue()));
         local = local.withX (x).withWidth (0).expanded (popupOffset.x, 0);
     }
     auto area = ownPopupParent != nullptr ? ownPopupParent->getLocalArea (this, local) : localAreaToGlobal (local);

@@ -82,10 +82,6 @@ public:
     void setOwnPopupParent (Component* parent) noexcept { ownPopupParent = parent; }
     void setOwnPopupTimeout (int milliseconds) noexcept { ownPopupTimeout = milliseconds; }
 
-    /** What the own bubble says: the value, or on a two-value slider the value
-        of the thumb being dragged or else of the thumb nearest the mouse. */
-    String getBubbleText();
-
     /** The own bubble while it is shown, else null. */
     PopupDisplayComponent* getOwnPopup() const noexcept { return ownPopup.get(); }
     void deleteOwnPopup();
@@ -111,6 +107,11 @@ public:
     String getTextFromValue (double) override;
 
 private:
+    /** What the own bubble shows: the value, or on a two-value slider the value
+        of the thumb being dragged or else of the thumb nearest the mouse. */
+    double getBubbleValue();
+    String getBubbleText();
+
     void showOwnPopup();
     void placeOwnPopup();
     void commitTextEntry();
