@@ -1,5 +1,9 @@
 #include "QLXCeilingGuard.h"
 
+#if JUCE_USE_SSE_INTRINSICS
+#include <xmmintrin.h>
+#endif
+
 namespace juce
 {
 
@@ -29,15 +33,15 @@ void QLXCeilingGuard::prepare (double sampleRate)
     // The minimum must cover the whole averaging span of every sample it guards.
     window = lookahead + 1 + roundToInt (sampleRate * holdMs / 1000.0);
 
-    // Windowed-sinc kernels for the points a quarter, a half and three
-    // quarters of the way to the next sample; the history's oldest sample
+    // Windowed-sinc kernels for the points an eighth, a quarter, ... seven
+    // eighths of the way to the next sample; the history's oldest sample
     // sits peakHalfLength - 1 samples before the centre one.
-    constexpr double beta = 6.0;
+    constexpr double beta = 8.0;
 
     for (int point = 1; point < peakPointsPerSample; ++point)
     {
-        auto& kernel = kernels[(size_t) point - 1];
         const auto fraction = (double) point / peakPointsPerSample;
+        std::array<double, peakLength> kernel {};
         double sum = 0.0;
 
         for (int i = 0; i < peakLength; ++i)
@@ -45,13 +49,12 @@ void QLXCeilingGuard::prepare (double sampleRate)
             const auto t = (double) (i - peakHalfLength + 1) - fraction;
             const auto edge = t / peakHalfLength;
             const auto sinc = std::sin (MathConstants<double>::pi * t) / (MathConstants<double>::pi * t);
-            const auto value = sinc * besselI0 (beta * std::sqrt (jmax (0.0, 1.0 - edge * edge))) / besselI0 (beta);
-            kernel[(size_t) i] = (float) value;
-            sum += value;
+            kernel[(size_t) i] = sinc * besselI0 (beta * std::sqrt (jmax (0.0, 1.0 - edge * edge))) / besselI0 (beta);
+            sum += kernel[(size_t) i];
         }
 
-        for (auto& k : kernel)
-            k = (float) (k / sum);
+        for (int i = 0; i < peakLength; ++i)
+            kernelTaps[(size_t) i][(size_t) point - 1] = (float) (kernel[(size_t) i] / sum);
     }
 
     for (int c = 0; c < maximumChannels; ++c)
@@ -95,16 +98,38 @@ float QLXCeilingGuard::truePeakOfCentreSample (int channel) noexcept
     std::array<float, peakPointsPerSample + 1> points;
     points[0] = std::abs (samples[peakHalfLength - 1]);
 
-    for (int point = 1; point < peakPointsPerSample; ++point)
+    float between[kernelLanes] = {};
+
+#if JUCE_USE_SSE_INTRINSICS
+    // Eight points in two registers; even and odd taps sum apart, so that
+    // each sum waits on only half the taps before it.
+    static_assert (kernelLanes == 8 && peakLength % 2 == 0);
+    __m128 sums[2][2] = { { _mm_setzero_ps(), _mm_setzero_ps() }, { _mm_setzero_ps(), _mm_setzero_ps() } };
+
+    for (int i = 0; i < peakLength; i += 2)
+        for (int k = 0; k < 2; ++k)
+        {
+            const auto sample = _mm_set1_ps (samples[i + k]);
+            const auto* taps = kernelTaps[(size_t) (i + k)].data();
+            sums[k][0] = _mm_add_ps (sums[k][0], _mm_mul_ps (_mm_load_ps (taps), sample));
+            sums[k][1] = _mm_add_ps (sums[k][1], _mm_mul_ps (_mm_load_ps (taps + 4), sample));
+        }
+
+    _mm_storeu_ps (between, _mm_add_ps (sums[0][0], sums[1][0]));
+    _mm_storeu_ps (between + 4, _mm_add_ps (sums[0][1], sums[1][1]));
+
+#else
+    for (int i = 0; i < peakLength; ++i)
     {
-        const auto& kernel = kernels[(size_t) point - 1];
-        auto sum = 0.0f;
+        const auto& taps = kernelTaps[(size_t) i];
 
-        for (int i = 0; i < peakLength; ++i)
-            sum += kernel[(size_t) i] * samples[i];
-
-        points[(size_t) point] = std::abs (sum);
+        for (int lane = 0; lane < kernelLanes; ++lane)
+            between[lane] += taps[(size_t) lane] * samples[i];
     }
+#endif
+
+    for (int point = 1; point < peakPointsPerSample; ++point)
+        points[(size_t) point] = std::abs (between[point - 1]);
 
     points[peakPointsPerSample] = std::abs (samples[peakHalfLength]);
 

@@ -17,9 +17,12 @@ namespace juce
     largest sample: the samples of a steady tone near a simple fraction of the
     rate (fs/4, fs/6, fs/8...) fall on its crests in a slowly turning pattern,
     and a gain that followed them would beat against the tone. The peak is
-    read from the signal interpolated four times between each two samples,
-    sharpened by a parabola through the highest points; it is never below the
-    sample itself.
+    read from the signal interpolated eight times between each two samples
+    by 32-tap windowed-sinc kernels, sharpened by a parabola through the
+    highest points; it is never below the sample itself. The crests of a
+    clipped tone are sharp ripples, and coarser points or shorter kernels
+    read them a little differently at each sampling phase: a few thousandths
+    of a dB, which already shows as sidebands around -60 dBc.
 
     That gain is held at its minimum over holdMs plus the lookahead, then
     averaged; the signal is delayed by the lookahead, so the gain has reached
@@ -53,8 +56,8 @@ public:
 
     /** The peak of the sample the interpolator's history is centred on
         (half its length behind the newest), between it and the next one. */
-    static constexpr int peakHalfLength = 8;
-    static constexpr int peakPointsPerSample = 4;
+    static constexpr int peakHalfLength = 16;
+    static constexpr int peakPointsPerSample = 8;
 
 private:
     float truePeakOfCentreSample (int channel) noexcept;
@@ -63,11 +66,14 @@ private:
     int lookahead = 0, averageLength = 0, window = 0;
     std::atomic<int> latencySamples { 0 };
 
-    // The interpolation kernels, one for each point between two samples, and
+    // The interpolation kernels, one for each point between two samples,
+    // stored tap by tap so that all points are worked out side by side, and
     // each channel's last 2 * peakHalfLength samples, stored twice so that
     // they are always in order in one run of memory.
     static constexpr int peakLength = 2 * peakHalfLength;
-    std::array<std::array<float, peakLength>, peakPointsPerSample - 1> kernels {};
+    static constexpr int kernelLanes = 8;
+    static_assert (peakPointsPerSample - 1 <= kernelLanes);
+    alignas (32) std::array<std::array<float, kernelLanes>, peakLength> kernelTaps {};
     std::array<std::array<float, 2 * peakLength>, maximumChannels> history {};
     std::array<float, maximumChannels> lastPoint {};
     int historyPosition = 0;

@@ -30,8 +30,13 @@ QLXOversamplingCascade::QLXOversamplingCascade (int stages) :
         wet[(size_t) s] = std::make_unique<QLXHalfBandOversampler> (designOfStage (s));
         dry[(size_t) s] = std::make_unique<QLXHalfBandOversampler> (designOfStage (s));
 
-        // Stage s runs at 2^s times the host rate.
-        latency += wet[(size_t) s]->getLatencySamples() / (float) (1 << s);
+        // Stage s runs at 2^s times the host rate. The first stage's way down
+        // is the elliptic low-pass instead of its half-band filter, which is
+        // the same as its way up.
+        if (s == 0)
+            latency += 0.5f * wet[0]->getLatencySamples() + last.getLatencySamples();
+        else
+            latency += wet[(size_t) s]->getLatencySamples() / (float) (1 << s);
         latencyThrough[(size_t) s] = latency;
     }
 }
@@ -59,10 +64,13 @@ void QLXOversamplingCascade::prepare (int maximumBlockSize)
 
     preparedBlockSize = maximumBlockSize;
     activeStages = numStages;
+    last.reset();
 }
 
 void QLXOversamplingCascade::reset() noexcept
 {
+    last.reset();
+
     for (int s = 0; s < numStages; ++s)
     {
         wet[(size_t) s]->reset();
@@ -105,17 +113,17 @@ void QLXOversamplingCascade::up (Chain& first, float** firstChunk, Chain* second
 void QLXOversamplingCascade::down (Chain& first, float** firstChunk, Chain* second, float** secondChunk, int numChannels,
                                    int numSamples) noexcept
 {
-    for (int s = activeStages - 1; s >= 0; --s)
+    for (int s = activeStages - 1; s >= 1; --s)
     {
         float* firstOut[maximumChannels] = {};
         float* secondOut[maximumChannels] = {};
 
         for (int c = 0; c < numChannels; ++c)
         {
-            firstOut[c] = s > 0 ? first[(size_t) s - 1]->getUpsampledChannel (c) : firstChunk[c];
+            firstOut[c] = first[(size_t) s - 1]->getUpsampledChannel (c);
 
             if (second != nullptr)
-                secondOut[c] = s > 0 ? (*second)[(size_t) s - 1]->getUpsampledChannel (c) : secondChunk[c];
+                secondOut[c] = (*second)[(size_t) s - 1]->getUpsampledChannel (c);
         }
 
         const auto n = numSamples << s;
@@ -125,6 +133,23 @@ void QLXOversamplingCascade::down (Chain& first, float** firstChunk, Chain* seco
         else
             first[(size_t) s]->down (firstOut, numChannels, n);
     }
+
+    const float* in[QLXDecimationLowpass::maximumLanes] = {};
+    float* out[QLXDecimationLowpass::maximumLanes] = {};
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        in[c] = first[0]->getUpsampledChannel (c);
+        out[c] = firstChunk[c];
+
+        if (second != nullptr)
+        {
+            in[maximumChannels + c] = (*second)[0]->getUpsampledChannel (c);
+            out[maximumChannels + c] = secondChunk[c];
+        }
+    }
+
+    last.process (in, out, numSamples);
 }
 
 dsp::AudioBlock<float> QLXOversamplingCascade::topBlock (Chain& chain, float** channels, int numChannels, int numSamples) noexcept

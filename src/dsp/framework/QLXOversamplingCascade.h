@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QLXDecimationLowpass.h"
 #include "QLXHalfBandOversampler.h"
 
 #include <memory>
@@ -12,8 +13,10 @@ namespace juce
 
     The first stage has a narrow transition band and a deep stopband, so that
     what the curve adds above the host's band is removed before it can fold
-    back; the later stages only need to clear what would land in the host's
-    band and use wide, cheap transitions. Like QLXOversampledStage it holds an
+    back; its last step down is a steeper elliptic low-pass that also stops
+    the band just above the host's Nyquist frequency, where a half-band filter
+    lets through half. The later stages only need to clear what would land in
+    the host's band and use wide, cheap transitions. Like QLXOversampledStage it holds an
     identical chain for the dry copy, so the dry path gets exactly the wet
     path's delay and filtering. Only the first two channels are touched.
 
@@ -110,6 +113,9 @@ private:
     const int numStages;
     int activeStages;
     Chain wet, dry;
+    // The last step down, for the wet pair (lanes 0 and 1) and the dry pair (2 and 3).
+    static_assert (2 * maximumChannels <= QLXDecimationLowpass::maximumLanes);
+    QLXDecimationLowpass last;
     float* wetTopChannels[maximumChannels] = {};
     float* dryTopChannels[maximumChannels] = {};
     int preparedBlockSize = 0;
