@@ -123,3 +123,44 @@ TEST (DecimationLowpass, ReportsTheDelayOfALowTone)
     // A delay wrong by a tenth of a sample would show as 1.3e-3 here.
     EXPECT_LT (largestError, 2.0e-4);
 }
+
+TEST (DecimationLowpass, HalfwaySamplesAreTheFilteredSamplesItDoesNotKeep)
+{
+    // The same input one sample later at the doubled rate makes the filter
+    // keep exactly the samples it otherwise leaves out: those must be what it
+    // hands out as halfway, in the lanes that ask for them, whatever pieces
+    // the input comes in.
+    const int length = 3000;
+    const auto source = TestSignals::noise (1, 2 * length, 0.5f, 7);
+    std::vector<float> input (source.getReadPointer (0), source.getReadPointer (0) + 2 * length);
+    std::vector<float> later (1, 0.0f);
+    later.insert (later.end(), input.begin(), input.end());
+
+    std::vector<std::vector<float>> kept (4, std::vector<float> ((size_t) length));
+    std::vector<std::vector<float>> halfway (2, std::vector<float> ((size_t) length));
+    std::vector<float> keptOfLater ((size_t) length);
+
+    juce::QLXDecimationLowpass filter, reference;
+
+    for (int start = 0, piece = 1; start < length; start += piece, piece = piece * 5 % 257 + 1)
+    {
+        const auto n = std::min (piece, length - start);
+        const auto* from = input.data() + 2 * start;
+        const float* in[4] = { from, from, nullptr, from };
+        float* out[4] = { kept[0].data() + start, kept[1].data() + start, nullptr, kept[3].data() + start };
+        float* between[4] = { halfway[0].data() + start, nullptr, nullptr, halfway[1].data() + start };
+        filter.process (in, out, n, between);
+
+        const float* laterIn[4] = { later.data() + 2 * start };
+        float* laterOut[4] = { keptOfLater.data() + start };
+        reference.process (laterIn, laterOut, n);
+    }
+
+    EXPECT_EQ (halfway[0], keptOfLater);
+    EXPECT_EQ (halfway[1], keptOfLater);
+    EXPECT_GT (TestSignals::rms (halfway[0].data(), length), 0.1);
+
+    // Asking for them changes nothing in what is kept.
+    EXPECT_EQ (kept[0], kept[1]);
+    EXPECT_EQ (kept[0], kept[3]);
+}

@@ -200,13 +200,15 @@ void ClassicClipProcessor::clipHighQuality (int currentMode, float** output, flo
         }
     };
 
-    highQualityOversampling.process (output, dry, numSamples, numChannels, clipAtTheTopRate,
-                                     [this] (juce::dsp::AudioBlock<float>& upsampled)
-                                     { alignDryAtTheTopRate (upsampled); });
-
     // The down-sampling filters ring past the ceiling wherever the clipper
-    // flattened the signal; a smooth gain takes them back under it.
-    ceilingGuard.process (output, numChannels, numSamples);
+    // flattened the signal; a smooth gain takes them back under it, reading
+    // the peaks from the last filter's output at twice the rate.
+    highQualityOversampling.processWithHalfway (
+        output, dry, numSamples, numChannels, clipAtTheTopRate,
+        [this] (juce::dsp::AudioBlock<float>& upsampled)
+        { alignDryAtTheTopRate (upsampled); },
+        [this, numChannels] (float** wet, const float* const* halfway, int chunkLength)
+        { ceilingGuard.process (wet, halfway, numChannels, chunkLength); });
 
     if (dry != nullptr)
         ceilingGuard.alignDry (dry, numChannels, numSamples);

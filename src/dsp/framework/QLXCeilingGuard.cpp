@@ -26,34 +26,38 @@ double besselI0 (double x) noexcept
 
 void QLXCeilingGuard::prepare (double sampleRate)
 {
-    lookahead = jmax (peakHalfLength + 1, roundToInt (sampleRate * lookaheadMs / 1000.0));
-    // The peak of a sample is known half the interpolator's length after the
-    // sample arrives, so the average spans what is left of the lookahead.
-    averageLength = lookahead - peakHalfLength;
+    lookahead = jmax (peakDelaySamples + 2, roundToInt (sampleRate * lookaheadMs / 1000.0));
+    // The peak of a sample is known peakDelaySamples after it arrives (and
+    // its candidate also covers the sample before it), so the average spans
+    // what is left of the lookahead.
+    averageLength = lookahead - peakDelaySamples - 1;
     // The minimum must cover the whole averaging span of every sample it guards.
     window = lookahead + 1 + roundToInt (sampleRate * holdMs / 1000.0);
 
-    // Windowed-sinc kernels for the points an eighth, a quarter, ... seven
-    // eighths of the way to the next sample; the history's oldest sample
-    // sits peakHalfLength - 1 samples before the centre one.
-    constexpr double beta = 8.0;
+    // Windowed-sinc kernels at twice the rate for the points a quarter, half
+    // and three quarters of the way to the next sample. Everything there lies
+    // below a quarter of that rate and its images above three quarters, so a
+    // short kernel with a wide transition is flat to about -90 dB where the
+    // signal is.
+    constexpr double beta = 9.0;
+    constexpr int halfTaps = peakTaps / 2;
 
-    for (int point = 1; point < peakPointsPerSample; ++point)
+    for (int point = 1; point < kernelLanes; ++point)
     {
-        const auto fraction = (double) point / peakPointsPerSample;
-        std::array<double, peakLength> kernel {};
+        const auto fraction = (double) point / kernelLanes;
+        std::array<double, peakTaps> kernel {};
         double sum = 0.0;
 
-        for (int i = 0; i < peakLength; ++i)
+        for (int i = 0; i < peakTaps; ++i)
         {
-            const auto t = (double) (i - peakHalfLength + 1) - fraction;
-            const auto edge = t / peakHalfLength;
+            const auto t = (double) (i - halfTaps + 1) - fraction;
+            const auto edge = t / halfTaps;
             const auto sinc = std::sin (MathConstants<double>::pi * t) / (MathConstants<double>::pi * t);
             kernel[(size_t) i] = sinc * besselI0 (beta * std::sqrt (jmax (0.0, 1.0 - edge * edge))) / besselI0 (beta);
             sum += kernel[(size_t) i];
         }
 
-        for (int i = 0; i < peakLength; ++i)
+        for (int i = 0; i < peakTaps; ++i)
             kernelTaps[(size_t) i][(size_t) point - 1] = (float) (kernel[(size_t) i] / sum);
     }
 
@@ -90,57 +94,59 @@ void QLXCeilingGuard::reset() noexcept
     time = 0;
 }
 
-float QLXCeilingGuard::truePeakOfCentreSample (int channel) noexcept
+float QLXCeilingGuard::truePeakOfSettledSample (int channel) noexcept
 {
+    // The history at twice the rate, oldest first: the newest entry is the
+    // sample just given, the one before it the point halfway to it.
     const auto* samples = history[(size_t) channel].data() + historyPosition;
+    constexpr int halfTaps = peakTaps / 2;
+    constexpr int earlier = historyLength - 3 - 2 * peakDelaySamples;
+    constexpr int halfway = earlier + 1, later = earlier + 2;
 
-    // The centre sample, the points towards the next one, and the next one.
-    std::array<float, peakPointsPerSample + 1> points;
-    points[0] = std::abs (samples[peakHalfLength - 1]);
+    // The earlier sample, three points, the halfway point, three points and
+    // the later sample: an eighth of a sample apart.
+    std::array<float, 9> points;
+    alignas (16) float between[2][kernelLanes] = {};
 
-    float between[kernelLanes] = {};
+    for (int half = 0; half < 2; ++half)
+    {
+        const auto* taps = samples + earlier + half - (halfTaps - 1);
 
 #if JUCE_USE_SSE_INTRINSICS
-    // Eight points in two registers; even and odd taps sum apart, so that
-    // each sum waits on only half the taps before it.
-    static_assert (kernelLanes == 8 && peakLength % 2 == 0);
-    __m128 sums[2][2] = { { _mm_setzero_ps(), _mm_setzero_ps() }, { _mm_setzero_ps(), _mm_setzero_ps() } };
+        // Even and odd taps sum apart, so that each sum waits on only half the taps before it.
+        static_assert (kernelLanes == 4 && peakTaps % 2 == 0);
+        __m128 sums[2] = { _mm_setzero_ps(), _mm_setzero_ps() };
 
-    for (int i = 0; i < peakLength; i += 2)
-        for (int k = 0; k < 2; ++k)
-        {
-            const auto sample = _mm_set1_ps (samples[i + k]);
-            const auto* taps = kernelTaps[(size_t) (i + k)].data();
-            sums[k][0] = _mm_add_ps (sums[k][0], _mm_mul_ps (_mm_load_ps (taps), sample));
-            sums[k][1] = _mm_add_ps (sums[k][1], _mm_mul_ps (_mm_load_ps (taps + 4), sample));
-        }
+        for (int i = 0; i < peakTaps; i += 2)
+            for (int k = 0; k < 2; ++k)
+                sums[k] = _mm_add_ps (sums[k], _mm_mul_ps (_mm_load_ps (kernelTaps[(size_t) (i + k)].data()), _mm_set1_ps (taps[i + k])));
 
-    _mm_storeu_ps (between, _mm_add_ps (sums[0][0], sums[1][0]));
-    _mm_storeu_ps (between + 4, _mm_add_ps (sums[0][1], sums[1][1]));
-
+        _mm_store_ps (between[half], _mm_add_ps (sums[0], sums[1]));
 #else
-    for (int i = 0; i < peakLength; ++i)
-    {
-        const auto& taps = kernelTaps[(size_t) i];
-
-        for (int lane = 0; lane < kernelLanes; ++lane)
-            between[lane] += taps[(size_t) lane] * samples[i];
-    }
+        for (int i = 0; i < peakTaps; ++i)
+            for (int lane = 0; lane < kernelLanes; ++lane)
+                between[half][lane] += kernelTaps[(size_t) i][(size_t) lane] * taps[i];
 #endif
+    }
 
-    for (int point = 1; point < peakPointsPerSample; ++point)
-        points[(size_t) point] = std::abs (between[point - 1]);
+    points[0] = std::abs (samples[earlier]);
+    points[4] = std::abs (samples[halfway]);
+    points[8] = std::abs (samples[later]);
 
-    points[peakPointsPerSample] = std::abs (samples[peakHalfLength]);
+    for (int point = 0; point < 3; ++point)
+    {
+        points[(size_t) point + 1] = std::abs (between[0][point]);
+        points[(size_t) point + 5] = std::abs (between[1][point]);
+    }
 
     // Every local crest among the points is sharpened by the parabola
     // through it and its neighbours, which lies above it.
-    auto peak = points[0];
+    auto peak = jmax (points[0], points[8]);
     auto before = lastPoint[(size_t) channel];
 
-    for (int i = 0; i < peakPointsPerSample; ++i)
+    for (size_t i = 0; i + 1 < points.size(); ++i)
     {
-        const auto here = points[(size_t) i], after = points[(size_t) i + 1];
+        const auto here = points[i], after = points[i + 1];
         peak = jmax (peak, here);
 
         const auto curvature = before - 2.0f * here + after;
@@ -150,11 +156,11 @@ float QLXCeilingGuard::truePeakOfCentreSample (int channel) noexcept
         before = here;
     }
 
-    lastPoint[(size_t) channel] = points[peakPointsPerSample - 1];
+    lastPoint[(size_t) channel] = points[7];
     return peak;
 }
 
-void QLXCeilingGuard::process (float* const* channels, int numChannels, int numSamples) noexcept
+void QLXCeilingGuard::process (float* const* channels, const float* const* halfway, int numChannels, int numSamples) noexcept
 {
     numChannels = jmin (numChannels, maximumChannels);
 
@@ -168,15 +174,16 @@ void QLXCeilingGuard::process (float* const* channels, int numChannels, int numS
         for (int c = 0; c < numChannels; ++c)
         {
             auto& line = history[(size_t) c];
-            line[(size_t) historyPosition] = line[(size_t) (historyPosition + peakLength)] = channels[c][i];
+            line[(size_t) historyPosition] = line[(size_t) (historyPosition + historyLength)] = halfway[c][i];
+            line[(size_t) historyPosition + 1] = line[(size_t) (historyPosition + 1 + historyLength)] = channels[c][i];
         }
 
-        historyPosition = historyPosition + 1 == peakLength ? 0 : historyPosition + 1;
+        historyPosition = historyPosition + 2 == historyLength ? 0 : historyPosition + 2;
 
         auto peak = 0.0f;
 
         for (int c = 0; c < numChannels; ++c)
-            peak = jmax (peak, truePeakOfCentreSample (c));
+            peak = jmax (peak, truePeakOfSettledSample (c));
 
         const auto needed = peak > ceiling ? ceiling / peak : 1.0f;
 

@@ -16,13 +16,16 @@ namespace juce
     sample (at most 1). The peak is the true one between the samples, not the
     largest sample: the samples of a steady tone near a simple fraction of the
     rate (fs/4, fs/6, fs/8...) fall on its crests in a slowly turning pattern,
-    and a gain that followed them would beat against the tone. The peak is
-    read from the signal interpolated eight times between each two samples
-    by 32-tap windowed-sinc kernels, sharpened by a parabola through the
-    highest points; it is never below the sample itself. The crests of a
-    clipped tone are sharp ripples, and coarser points or shorter kernels
-    read them a little differently at each sampling phase: a few thousandths
-    of a dB, which already shows as sidebands around -60 dBc.
+    and a gain that followed them would beat against the tone. The guard is
+    given the band-limited signal at twice its rate (each sample and the one
+    halfway before it, straight from the last down-sampling filter), where
+    everything lies below a quarter of that rate and 16-tap windowed-sinc
+    kernels read three more points between each two with an error near
+    -90 dB. Read from the samples alone, the crests of a component just under
+    the host's Nyquist frequency cannot be found that exactly by any short
+    kernel: a few thousandths of a dB of error that turns with the sampling
+    phase already shows as sidebands around -60 dBc. The highest points are
+    sharpened by a parabola; the peak is never below the sample itself.
 
     That gain is held at its minimum over holdMs plus the lookahead, then
     averaged; the signal is delayed by the lookahead, so the gain has reached
@@ -49,32 +52,37 @@ public:
         prepare). Any thread. */
     int getLatencySamples() const noexcept { return latencySamples.load (std::memory_order_relaxed); }
 
-    void process (float* const* channels, int numChannels, int numSamples) noexcept;
+    /** Holds channels[c][0 .. numSamples) under the ceiling; halfway[c][i]
+        is the same band-limited signal half a sample before channels[c][i]. */
+    void process (float* const* channels, const float* const* halfway, int numChannels, int numSamples) noexcept;
 
     /** The same delay without any gain, for the dry copy. */
     void alignDry (float* const* channels, int numChannels, int numSamples) noexcept;
 
-    /** The peak of the sample the interpolator's history is centred on
-        (half its length behind the newest), between it and the next one. */
-    static constexpr int peakHalfLength = 16;
-    static constexpr int peakPointsPerSample = 8;
+    /** Kernel length at twice the rate, and how many samples after a sample
+        arrives its peak is known: its second half-interval's kernel reaches
+        half a kernel ahead. */
+    static constexpr int peakTaps = 16;
+    static constexpr int peakDelaySamples = (peakTaps / 2 + 1) / 2;
 
 private:
-    float truePeakOfCentreSample (int channel) noexcept;
+    // The true peak from the sample peakDelaySamples + 1 back to the next one.
+    float truePeakOfSettledSample (int channel) noexcept;
 
     const float ceiling;
     int lookahead = 0, averageLength = 0, window = 0;
     std::atomic<int> latencySamples { 0 };
 
-    // The interpolation kernels, one for each point between two samples,
-    // stored tap by tap so that all points are worked out side by side, and
-    // each channel's last 2 * peakHalfLength samples, stored twice so that
-    // they are always in order in one run of memory.
-    static constexpr int peakLength = 2 * peakHalfLength;
-    static constexpr int kernelLanes = 8;
-    static_assert (peakPointsPerSample - 1 <= kernelLanes);
-    alignas (32) std::array<std::array<float, kernelLanes>, peakLength> kernelTaps {};
-    std::array<std::array<float, 2 * peakLength>, maximumChannels> history {};
+    // The kernels for the points a quarter, half and three quarters of the
+    // way between two samples at twice the rate (a fourth lane left empty),
+    // stored tap by tap so that the points are worked out side by side; and
+    // each channel's last historyLength samples at twice the rate, stored
+    // twice so that they are always in order in one run of memory.
+    static constexpr int kernelLanes = 4;
+    static constexpr int historyLength = 32;
+    static_assert (historyLength >= 2 * peakDelaySamples + peakTaps / 2 + 3);
+    alignas (16) std::array<std::array<float, kernelLanes>, peakTaps> kernelTaps {};
+    std::array<std::array<float, 2 * historyLength>, maximumChannels> history {};
     std::array<float, maximumChannels> lastPoint {};
     int historyPosition = 0;
 

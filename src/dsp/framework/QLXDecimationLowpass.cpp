@@ -59,7 +59,7 @@ alignas (16) const float silence[2 * pieceLength] = {};
 template <int Sections>
 void run (const std::array<QLXDecimationLowpass::Section, QLXDecimationLowpass::maximumSections>& sectionList,
           float (*first)[QLXDecimationLowpass::maximumLanes], float (*second)[QLXDecimationLowpass::maximumLanes],
-          const float* const* in, float* const* out, int numSamples) noexcept
+          const float* const* in, float* const* out, float* const* halfway, int numSamples) noexcept
 {
     constexpr int lanes = QLXDecimationLowpass::maximumLanes;
     Lanes s1[Sections], s2[Sections], b0[Sections], b1[Sections], b2[Sections], a1[Sections], a2[Sections];
@@ -78,18 +78,21 @@ void run (const std::array<QLXDecimationLowpass::Section, QLXDecimationLowpass::
 
     alignas (16) float scratch[pieceLength] = {};
     alignas (16) float kept[4] = {};
+    alignas (16) float between[4] = {};
 
     for (int start = 0; start < numSamples; start += pieceLength)
     {
         const auto n = jmin (pieceLength, numSamples - start);
         const float* from[lanes];
         float* into[lanes];
+        float* halfwayInto[lanes];
 
         for (int l = 0; l < lanes; ++l)
         {
             const auto given = in[l] != nullptr && out[l] != nullptr;
             from[l] = given ? in[l] + 2 * start : silence;
             into[l] = given ? out[l] + start : scratch;
+            halfwayInto[l] = given && halfway != nullptr && halfway[l] != nullptr ? halfway[l] + start : scratch;
         }
 
         for (int i = 0; i < n; ++i)
@@ -107,7 +110,13 @@ void run (const std::array<QLXDecimationLowpass::Section, QLXDecimationLowpass::
                     s2[k] = subtract (multiply (b2[k], x), multiply (a2[k], y));
                     x = y;
                 }
+
+                if (phase == 0)
+                    store (x, between);
             }
+
+            for (int l = 0; l < lanes; ++l)
+                halfwayInto[l][i] = between[l];
 
             // Every second sample: the one after the pair's later input.
             store (x, kept);
@@ -175,39 +184,39 @@ void QLXDecimationLowpass::reset() noexcept
             first[k][l] = second[k][l] = 0.0f;
 }
 
-void QLXDecimationLowpass::process (const float* const* in, float* const* out, int numSamples) noexcept
+void QLXDecimationLowpass::process (const float* const* in, float* const* out, int numSamples, float* const* halfway) noexcept
 {
     switch (numSections)
     {
         case 1:
-            run<1> (sections, first, second, in, out, numSamples);
+            run<1> (sections, first, second, in, out, halfway, numSamples);
             break;
         case 2:
-            run<2> (sections, first, second, in, out, numSamples);
+            run<2> (sections, first, second, in, out, halfway, numSamples);
             break;
         case 3:
-            run<3> (sections, first, second, in, out, numSamples);
+            run<3> (sections, first, second, in, out, halfway, numSamples);
             break;
         case 4:
-            run<4> (sections, first, second, in, out, numSamples);
+            run<4> (sections, first, second, in, out, halfway, numSamples);
             break;
         case 5:
-            run<5> (sections, first, second, in, out, numSamples);
+            run<5> (sections, first, second, in, out, halfway, numSamples);
             break;
         case 6:
-            run<6> (sections, first, second, in, out, numSamples);
+            run<6> (sections, first, second, in, out, halfway, numSamples);
             break;
         case 7:
-            run<7> (sections, first, second, in, out, numSamples);
+            run<7> (sections, first, second, in, out, halfway, numSamples);
             break;
         case 8:
-            run<8> (sections, first, second, in, out, numSamples);
+            run<8> (sections, first, second, in, out, halfway, numSamples);
             break;
         case 9:
-            run<9> (sections, first, second, in, out, numSamples);
+            run<9> (sections, first, second, in, out, halfway, numSamples);
             break;
         case 10:
-            run<10> (sections, first, second, in, out, numSamples);
+            run<10> (sections, first, second, in, out, halfway, numSamples);
             break;
         default:
             break;

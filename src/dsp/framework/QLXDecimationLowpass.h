@@ -30,8 +30,13 @@ public:
 
     /** Filters in[lane][0 .. 2 * numSamples) and keeps every second sample in
         out[lane][0 .. numSamples), for the lanes whose in and out are both
-        given (maximumLanes of each; the others are left alone). */
-    void process (const float* const* in, float* const* out, int numSamples) noexcept;
+        given (maximumLanes of each; the others are left alone).
+
+        When halfway is given, the lanes it names also receive the filtered
+        samples that are not kept: halfway[lane][i] lies half a sample before
+        out[lane][i]. With them the band-limited output is known at twice its
+        rate, where its peaks between samples are easy to read. */
+    void process (const float* const* in, float* const* out, int numSamples, float* const* halfway = nullptr) noexcept;
 
     /** Delay at low frequencies, in samples of the lower rate. */
     float getLatencySamples() const noexcept { return latencySamples; }

@@ -62,6 +62,12 @@ void QLXOversamplingCascade::prepare (int maximumBlockSize)
         dry[(size_t) s]->prepare (maximumBlockSize << s);
     }
 
+    for (int c = 0; c < maximumChannels; ++c)
+    {
+        halfway[c].assign ((size_t) maximumBlockSize, 0.0f);
+        halfwayChannels[c] = halfway[c].data();
+    }
+
     preparedBlockSize = maximumBlockSize;
     activeStages = numStages;
     last.reset();
@@ -136,11 +142,13 @@ void QLXOversamplingCascade::down (Chain& first, float** firstChunk, Chain* seco
 
     const float* in[QLXDecimationLowpass::maximumLanes] = {};
     float* out[QLXDecimationLowpass::maximumLanes] = {};
+    float* between[QLXDecimationLowpass::maximumLanes] = {};
 
     for (int c = 0; c < numChannels; ++c)
     {
         in[c] = first[0]->getUpsampledChannel (c);
         out[c] = firstChunk[c];
+        between[c] = halfwayChannels[c];
 
         if (second != nullptr)
         {
@@ -149,7 +157,7 @@ void QLXOversamplingCascade::down (Chain& first, float** firstChunk, Chain* seco
         }
     }
 
-    last.process (in, out, numSamples);
+    last.process (in, out, numSamples, between);
 }
 
 dsp::AudioBlock<float> QLXOversamplingCascade::topBlock (Chain& chain, float** channels, int numChannels, int numSamples) noexcept

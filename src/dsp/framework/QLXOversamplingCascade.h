@@ -4,6 +4,7 @@
 #include "QLXHalfBandOversampler.h"
 
 #include <memory>
+#include <vector>
 
 namespace juce
 {
@@ -51,7 +52,19 @@ public:
                   int stages = -1) noexcept
     {
         run (wet, wetChannels, wetTopChannels, dryChannels != nullptr ? &dry : nullptr, dryChannels, numSamples, numChannels, stages,
-             wetWork, dryWork);
+             wetWork, dryWork, [] (float**, const float* const*, int) {});
+    }
+
+    /** process() with every stage, which after each chunk's way down also
+        calls afterDown (float** wetChunk, const float* const* halfway, int
+        numSamples) on the wet channels: halfway[c][i] is the band-limited wet
+        signal half a sample before wetChunk[c][i], from the last filter. */
+    template <typename WetWork, typename DryWork, typename AfterDown>
+    void processWithHalfway (float** wetChannels, float** dryChannels, int numSamples, int numChannels, WetWork&& wetWork,
+                             DryWork&& dryWork, AfterDown&& afterDown) noexcept
+    {
+        run (wet, wetChannels, wetTopChannels, dryChannels != nullptr ? &dry : nullptr, dryChannels, numSamples, numChannels, -1,
+             wetWork, dryWork, afterDown);
     }
 
 private:
@@ -70,9 +83,9 @@ private:
 
     // One chain, or two side by side, in chunks of the prepared size; the
     // second chain's channels are read only when it is given.
-    template <typename FirstWork, typename SecondWork>
+    template <typename FirstWork, typename SecondWork, typename AfterDown>
     void run (Chain& first, float** firstChannels, float** firstTop, Chain* second, float** secondChannels, int numSamples,
-              int numChannels, int stages, FirstWork&& firstWork, SecondWork&& secondWork) noexcept
+              int numChannels, int stages, FirstWork&& firstWork, SecondWork&& secondWork, AfterDown&& afterDown) noexcept
     {
         numChannels = jmin (numChannels, maximumChannels);
 
@@ -107,6 +120,7 @@ private:
             }
 
             down (first, firstChunk, second, secondChunk, numChannels, n);
+            afterDown (firstChunk, halfwayChannels, n);
         }
     }
 
@@ -116,6 +130,9 @@ private:
     // The last step down, for the wet pair (lanes 0 and 1) and the dry pair (2 and 3).
     static_assert (2 * maximumChannels <= QLXDecimationLowpass::maximumLanes);
     QLXDecimationLowpass last;
+    // The first chain's last filter output between the kept samples, one chunk long.
+    std::vector<float> halfway[maximumChannels];
+    float* halfwayChannels[maximumChannels] = {};
     float* wetTopChannels[maximumChannels] = {};
     float* dryTopChannels[maximumChannels] = {};
     int preparedBlockSize = 0;
