@@ -1,11 +1,9 @@
 #include "QLXDecimationLowpass.h"
 #include "QLXFlushTiny.h"
+#include "QLXFourLanes.h"
+#include "QLXSectionCount.h"
 
 #include <juce_dsp/juce_dsp.h>
-
-#if JUCE_USE_SSE_INTRINSICS
-#include <xmmintrin.h>
-#endif
 
 namespace juce
 {
@@ -26,30 +24,10 @@ double delayAtDc (double b0, double b1, double b2, double a1, double a2) noexcep
     return (b1 + 2.0 * b2) / (b0 + b1 + b2) - (a1 + 2.0 * a2) / (1.0 + a1 + a2);
 }
 
-#if JUCE_USE_SSE_INTRINSICS
-using Lanes = __m128;
-inline Lanes lanesOf (const float* const* in, int index) noexcept { return _mm_setr_ps (in[0][index], in[1][index], in[2][index], in[3][index]); }
-inline Lanes everyLane (float value) noexcept { return _mm_set1_ps (value); }
-inline Lanes add (Lanes x, Lanes y) noexcept { return _mm_add_ps (x, y); }
-inline Lanes subtract (Lanes x, Lanes y) noexcept { return _mm_sub_ps (x, y); }
-inline Lanes multiply (Lanes x, Lanes y) noexcept { return _mm_mul_ps (x, y); }
-inline Lanes load (const float* values) noexcept { return _mm_loadu_ps (values); }
-inline void store (Lanes x, float* values) noexcept { _mm_storeu_ps (values, x); }
-#else
-struct Lanes
-{
-    float lane[4];
-};
-inline Lanes lanesOf (const float* const* in, int index) noexcept { return { { in[0][index], in[1][index], in[2][index], in[3][index] } }; }
-inline Lanes everyLane (float value) noexcept { return { { value, value, value, value } }; }
-inline Lanes add (Lanes x, Lanes y) noexcept { return { { x.lane[0] + y.lane[0], x.lane[1] + y.lane[1], x.lane[2] + y.lane[2], x.lane[3] + y.lane[3] } }; }
-inline Lanes subtract (Lanes x, Lanes y) noexcept { return { { x.lane[0] - y.lane[0], x.lane[1] - y.lane[1], x.lane[2] - y.lane[2], x.lane[3] - y.lane[3] } }; }
-inline Lanes multiply (Lanes x, Lanes y) noexcept { return { { x.lane[0] * y.lane[0], x.lane[1] * y.lane[1], x.lane[2] * y.lane[2], x.lane[3] * y.lane[3] } }; }
-inline Lanes load (const float* values) noexcept { return { { values[0], values[1], values[2], values[3] } }; }
-inline void store (Lanes x, float* values) noexcept { std::copy (x.lane, x.lane + 4, values); }
-#endif
+using namespace FourLanes;
 
 static_assert (QLXDecimationLowpass::maximumLanes == 4);
+static_assert (QLXDecimationLowpass::maximumSections <= maximumUnrolledSections);
 
 // A lane that is not given reads silence from here and writes into a scratch
 // buffer, so the loop runs the four lanes without a branch, in pieces this long.
@@ -62,16 +40,16 @@ void run (const std::array<QLXDecimationLowpass::Section, QLXDecimationLowpass::
           const float* const* in, float* const* out, float* const* halfway, int numSamples) noexcept
 {
     constexpr int lanes = QLXDecimationLowpass::maximumLanes;
-    Lanes s1[Sections], s2[Sections], b0[Sections], b1[Sections], b2[Sections], a1[Sections], a2[Sections];
+    Vector s1[Sections], s2[Sections], b0[Sections], b1[Sections], b2[Sections], a1[Sections], a2[Sections];
 
     for (int k = 0; k < Sections; ++k)
     {
         const auto& c = sectionList[(size_t) k];
-        b0[k] = everyLane ((float) c.b0);
-        b1[k] = everyLane ((float) c.b1);
-        b2[k] = everyLane ((float) c.b2);
-        a1[k] = everyLane ((float) c.a1);
-        a2[k] = everyLane ((float) c.a2);
+        b0[k] = everyLane (c.b0);
+        b1[k] = everyLane (c.b1);
+        b2[k] = everyLane (c.b2);
+        a1[k] = everyLane (c.a1);
+        a2[k] = everyLane (c.a2);
         s1[k] = load (first[k]);
         s2[k] = load (second[k]);
     }
@@ -97,11 +75,11 @@ void run (const std::array<QLXDecimationLowpass::Section, QLXDecimationLowpass::
 
         for (int i = 0; i < n; ++i)
         {
-            Lanes x {};
+            Vector x {};
 
             for (int phase = 0; phase < 2; ++phase)
             {
-                x = lanesOf (from, 2 * i + phase);
+                x = lanesOf (from[0][2 * i + phase], from[1][2 * i + phase], from[2][2 * i + phase], from[3][2 * i + phase]);
 
                 for (int k = 0; k < Sections; ++k)
                 {
@@ -157,17 +135,18 @@ QLXDecimationLowpass::QLXDecimationLowpass()
 
         // JUCE keeps first-order sections as three numbers and second-order
         // ones as five, both normalised to a0 = 1.
-        Section s {};
+        const auto order = coefficients->getFilterOrder();
 
-        if (coefficients->getFilterOrder() == 1)
-            s = { raw[0], raw[1], 0.0, raw[2], 0.0 };
-        else if (coefficients->getFilterOrder() == 2)
-            s = { raw[0], raw[1], raw[2], raw[3], raw[4] };
-        else
+        if (order != 1 && order != 2)
             continue;
 
-        sections[(size_t) numSections++] = s;
-        delay += delayAtDc (s.b0, s.b1, s.b2, s.a1, s.a2);
+        const auto b0 = raw[0], b1 = raw[1];
+        const auto b2 = order == 2 ? raw[2] : 0.0;
+        const auto a1 = order == 2 ? raw[3] : raw[2];
+        const auto a2 = order == 2 ? raw[4] : 0.0;
+
+        sections[(size_t) numSections++] = { (float) b0, (float) b1, (float) b2, (float) a1, (float) a2 };
+        delay += delayAtDc (b0, b1, b2, a1, a2);
     }
 
     jassert (numSections == design.size());
@@ -186,41 +165,8 @@ void QLXDecimationLowpass::reset() noexcept
 
 void QLXDecimationLowpass::process (const float* const* in, float* const* out, int numSamples, float* const* halfway) noexcept
 {
-    switch (numSections)
-    {
-        case 1:
-            run<1> (sections, first, second, in, out, halfway, numSamples);
-            break;
-        case 2:
-            run<2> (sections, first, second, in, out, halfway, numSamples);
-            break;
-        case 3:
-            run<3> (sections, first, second, in, out, halfway, numSamples);
-            break;
-        case 4:
-            run<4> (sections, first, second, in, out, halfway, numSamples);
-            break;
-        case 5:
-            run<5> (sections, first, second, in, out, halfway, numSamples);
-            break;
-        case 6:
-            run<6> (sections, first, second, in, out, halfway, numSamples);
-            break;
-        case 7:
-            run<7> (sections, first, second, in, out, halfway, numSamples);
-            break;
-        case 8:
-            run<8> (sections, first, second, in, out, halfway, numSamples);
-            break;
-        case 9:
-            run<9> (sections, first, second, in, out, halfway, numSamples);
-            break;
-        case 10:
-            run<10> (sections, first, second, in, out, halfway, numSamples);
-            break;
-        default:
-            break;
-    }
+    withSectionCount (numSections, [&] (auto count)
+                      { run<decltype (count)::value> (sections, first, second, in, out, halfway, numSamples); });
 }
 
 } // namespace juce

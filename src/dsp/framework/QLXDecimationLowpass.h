@@ -46,7 +46,7 @@ public:
     /** One second-order section, normalised to a0 = 1. */
     struct Section
     {
-        double b0, b1, b2, a1, a2;
+        float b0, b1, b2, a1, a2;
     };
 
 private:

@@ -1,11 +1,8 @@
 #include "QLXHalfBandOversampler.h"
 #include "QLXFlushTiny.h"
+#include "QLXFourLanes.h"
 #include "QLXSectionCount.h"
 #include "QLXTouchBuffer.h"
-
-#if JUCE_USE_SSE_INTRINSICS
-#include <xmmintrin.h>
-#endif
 
 namespace juce
 {
@@ -163,33 +160,10 @@ void downFixed (const float* coefficients, float (*memory)[QLXHalfBandOversample
     }
 }
 
-#if JUCE_USE_SSE_INTRINSICS
-// Four lanes: a's channels 0 and 1, then b's channels 0 and 1. Each lane
-// does exactly the scalar arithmetic (no fused multiply-add).
-constexpr bool fourLanes = true;
-using Vector = __m128;
-
-inline Vector lanesOf (float a0, float a1, float b0, float b1) noexcept { return _mm_setr_ps (a0, a1, b0, b1); }
-inline Vector everyLane (float value) noexcept { return _mm_set1_ps (value); }
-inline Vector add (Vector x, Vector y) noexcept { return _mm_add_ps (x, y); }
-inline Vector subtract (Vector x, Vector y) noexcept { return _mm_sub_ps (x, y); }
-inline Vector multiply (Vector x, Vector y) noexcept { return _mm_mul_ps (x, y); }
-inline void store (Vector x, float* values) noexcept { _mm_storeu_ps (values, x); }
-#else
-// Elsewhere the two oversamplers simply run one after the other.
-constexpr bool fourLanes = false;
-struct Vector
-{
-    float lane[4];
-};
-
-inline Vector lanesOf (float a0, float a1, float b0, float b1) noexcept { return { { a0, a1, b0, b1 } }; }
-inline Vector everyLane (float value) noexcept { return { { value, value, value, value } }; }
-inline Vector add (Vector x, Vector y) noexcept { return { { x.lane[0] + y.lane[0], x.lane[1] + y.lane[1], x.lane[2] + y.lane[2], x.lane[3] + y.lane[3] } }; }
-inline Vector subtract (Vector x, Vector y) noexcept { return { { x.lane[0] - y.lane[0], x.lane[1] - y.lane[1], x.lane[2] - y.lane[2], x.lane[3] - y.lane[3] } }; }
-inline Vector multiply (Vector x, Vector y) noexcept { return { { x.lane[0] * y.lane[0], x.lane[1] * y.lane[1], x.lane[2] * y.lane[2], x.lane[3] * y.lane[3] } }; }
-inline void store (Vector x, float* values) noexcept { std::copy (x.lane, x.lane + 4, values); }
-#endif
+// Four lanes: a's channels 0 and 1, then b's channels 0 and 1. Where they do
+// not fit one register, the two oversamplers simply run one after the other.
+using namespace FourLanes;
+constexpr bool fourLanes = inOneRegister;
 
 template <int Count>
 inline Vector allpassChain (const Vector* alpha, Vector* memory, Vector input) noexcept
