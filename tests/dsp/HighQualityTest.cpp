@@ -87,30 +87,35 @@ const ModeCase modes[] = {
     { "Clip Hard", true, QLX::ClassicClipProcessor::hard },
 };
 
-/** A 0.5 sine through Heat or Clip at 100 %, alone, returns its aliases in dB. */
-double aliasesOf (const ModeCase& m, const Tone& tone, bool highQuality)
+/** Runs signal through Heat or Clip at 100 %, alone, in 512-sample blocks. */
+void runAtFull (const ModeCase& m, juce::AudioBuffer<float>& signal, double sampleRate, bool highQuality)
 {
-    auto signal = TestSignals::sine (2, Tone::settleLength + tone.analysisLength, tone.frequencyHz(), tone.sampleRate, 0.5f);
-
-    const auto runAtFull = [&] (auto& module)
+    const auto run = [&] (auto& module)
     {
         module.setMode (m.mode);
         module.setAmount (100.0f);
         module.setHighQuality (highQuality);
-        Measure::prepare (module, tone.sampleRate, 512);
+        Measure::prepare (module, sampleRate, 512);
         Measure::runModule (module, signal, 512);
     };
 
     if (m.clip)
     {
         RavlokClipProcessor clip;
-        runAtFull (clip);
+        run (clip);
     }
     else
     {
         RavlokHeatProcessor heat;
-        runAtFull (heat);
+        run (heat);
     }
+}
+
+/** A 0.5 sine through Heat or Clip at 100 %, alone, returns its aliases in dB. */
+double aliasesOf (const ModeCase& m, const Tone& tone, bool highQuality)
+{
+    auto signal = TestSignals::sine (2, Tone::settleLength + tone.analysisLength, tone.frequencyHz(), tone.sampleRate, 0.5f);
+    runAtFull (m, signal, tone.sampleRate, highQuality);
 
     return Measure::nonHarmonicDb (signal.getReadPointer (0, Tone::settleLength), tone.analysisLength, tone.bin);
 }
@@ -137,25 +142,7 @@ double worstSweepFrameDb (const ModeCase& m, bool highQuality, double& worstFreq
         signal.setSample (1, i, value);
     }
 
-    const auto runAtFull = [&] (auto& module)
-    {
-        module.setMode (m.mode);
-        module.setAmount (100.0f);
-        module.setHighQuality (highQuality);
-        Measure::prepare (module, rate, 512);
-        Measure::runModule (module, signal, 512);
-    };
-
-    if (m.clip)
-    {
-        RavlokClipProcessor clip;
-        runAtFull (clip);
-    }
-    else
-    {
-        RavlokHeatProcessor heat;
-        runAtFull (heat);
-    }
+    runAtFull (m, signal, rate, highQuality);
 
     // The module's delay shifts which frequency a frame holds by far less
     // than the bands left out, so it is not compensated.
@@ -192,19 +179,7 @@ double worstSweepFrameDb (const ModeCase& m, bool highQuality, double& worstFreq
                 harmonicOf[(size_t) bin] = k;
         }
 
-        double fundamental = 0.0, off = 0.0;
-
-        for (int bin = 0; bin <= half; ++bin)
-        {
-            const auto energy = std::norm (spectrum[(size_t) bin]);
-
-            if (harmonicOf[(size_t) bin] == 1)
-                fundamental += energy;
-            else if (harmonicOf[(size_t) bin] < 0)
-                off += energy;
-        }
-
-        const auto db = 10.0 * std::log10 (std::max (off, 1.0e-300) / fundamental);
+        const auto db = Measure::offHarmonicDb (spectrum, harmonicOf);
 
         if (db > worst)
         {

@@ -264,6 +264,25 @@ inline std::vector<double> bandPowersDb (const float* data, int numSamples, doub
     return powers;
 }
 
+/** The energy of the bins marked -1 in harmonicOf (one entry per bin up to
+    Nyquist), relative to that of the bins marked 1, in dB. */
+inline double offHarmonicDb (const std::vector<std::complex<double>>& spectrum, const std::vector<int>& harmonicOf)
+{
+    double fundamental = 0.0, off = 0.0;
+
+    for (size_t bin = 0; bin < harmonicOf.size(); ++bin)
+    {
+        const auto energy = std::norm (spectrum[bin]);
+
+        if (harmonicOf[bin] == 1)
+            fundamental += energy;
+        else if (harmonicOf[bin] < 0)
+            off += energy;
+    }
+
+    return 10.0 * std::log10 (juce::jmax (off, 1.0e-300) / fundamental);
+}
+
 /** Energy at frequencies that are not harmonics of a sine, relative to the
     sine's own, in dB: what a non-linearity folded back from above Nyquist.
 
@@ -294,18 +313,6 @@ inline double nonHarmonicDb (const float* data, int numSamples, int fundamentalB
             if (const auto bin = k * fundamentalBin + d; bin >= 0 && bin <= half)
                 harmonicOf[(size_t) bin] = k;
 
-    double fundamental = 0.0, aliases = 0.0;
-
-    for (int bin = 0; bin <= half; ++bin)
-    {
-        const auto energy = std::norm (spectrum[(size_t) bin]);
-
-        if (harmonicOf[(size_t) bin] == 1)
-            fundamental += energy;
-        else if (harmonicOf[(size_t) bin] < 0)
-            aliases += energy;
-    }
-
-    return 10.0 * std::log10 (juce::jmax (aliases, 1.0e-300) / fundamental);
+    return offHarmonicDb (spectrum, harmonicOf);
 }
 } // namespace Measure
