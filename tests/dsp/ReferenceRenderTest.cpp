@@ -6,8 +6,12 @@
 // took away a round-off noise about 70 dB below the signal; the others are
 // the first renders, bit for bit.
 //
+// Heat and Clip in every mode also have renders in high quality.
+//
 // To render the references again (only when a change of sound is intended):
 //   RAVLOK_WRITE_REFERENCES=1 build/tests/ravlok_tests --gtest_filter='*ReferenceRender*'
+// and to add new cases while keeping every stored render as it is:
+//   RAVLOK_WRITE_REFERENCES=missing build/tests/ravlok_tests --gtest_filter='*ReferenceRender*'
 
 #include "support/Measure.h"
 #include "support/TestSignals.h"
@@ -37,6 +41,7 @@ struct Case
     std::vector<Setting> settings;
     juce::String presetPath {};
     bool automate = false;
+    bool highQuality = false;
 };
 
 /** Two kicks, two snares and a hi-hat bed, different in the two channels. */
@@ -117,6 +122,21 @@ std::vector<Case> cases()
     for (int m = 0; m < 2; ++m)
         module (juce::String ("clip-") + clipModes[m], { { "paramClipBypass", 1 }, { "paramClip", 70 }, { "paramClipMode", (float) m } });
 
+    // The high-quality mode's own paths.
+    for (int m = 0; m < 4; ++m)
+        all.push_back ({ juce::String ("heat-") + heatModes[m] + "-high-quality",
+                         { { "paramHeatBypass", 1 }, { "paramHeat", 70 }, { "paramHeatMode", (float) m } },
+                         {},
+                         false,
+                         true });
+
+    for (int m = 0; m < 2; ++m)
+        all.push_back ({ juce::String ("clip-") + clipModes[m] + "-high-quality",
+                         { { "paramClipBypass", 1 }, { "paramClip", 70 }, { "paramClipMode", (float) m } },
+                         {},
+                         false,
+                         true });
+
     // The frame around the modules, with the other order of the modules.
     module ("frame-mode2", { { "paramIn", 6 },
                              { "paramOut", -3 },
@@ -178,6 +198,7 @@ juce::AudioBuffer<float> render (const Case& c, double sampleRate)
             TestSignals::setParameter (tree, setting.id, setting.value);
     }
 
+    processor.setHighQuality (c.highQuality);
     processor.prepareToPlay (sampleRate, maximumBlockSize);
 
     auto buffer = drumLoop (sampleRate);
@@ -213,13 +234,18 @@ juce::File referenceFile (double sampleRate)
     return juce::File (RAVLOK_REFERENCE_DIR).getChildFile ("renders-" + juce::String ((int) sampleRate) + ".bin.gz");
 }
 
-void writeReferences (double sampleRate, const std::vector<Case>& all)
+std::map<juce::String, juce::AudioBuffer<float>> readReferences (double sampleRate);
+
+/** Renders every case, or with keepStored only those the file lacks. */
+void writeReferences (double sampleRate, const std::vector<Case>& all, bool keepStored)
 {
+    const auto stored = keepStored ? readReferences (sampleRate) : std::map<juce::String, juce::AudioBuffer<float>> {};
     juce::MemoryOutputStream raw;
 
     for (const auto& c : all)
     {
-        const auto output = render (c, sampleRate);
+        const auto found = stored.find (c.name);
+        const auto output = found != stored.end() ? found->second : render (c, sampleRate);
         raw.writeString (c.name);
         raw.writeInt (output.getNumChannels());
         raw.writeInt (output.getNumSamples());
@@ -278,9 +304,9 @@ TEST_P (ReferenceRender, EveryModeAndFactoryPresetSoundsAsBefore)
     const auto sampleRate = GetParam();
     const auto all = cases();
 
-    if (std::getenv ("RAVLOK_WRITE_REFERENCES") != nullptr)
+    if (const auto* write = std::getenv ("RAVLOK_WRITE_REFERENCES"))
     {
-        writeReferences (sampleRate, all);
+        writeReferences (sampleRate, all, juce::String (write) == "missing");
         GTEST_SKIP() << "references written to " << referenceFile (sampleRate).getFullPathName();
     }
 
