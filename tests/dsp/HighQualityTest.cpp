@@ -66,7 +66,6 @@ const struct
     const char* mode;
     double limitDb;
 } notYetCleanOnTheSweep[] = {
-    { "Heat Pyro", -79.0 },
     { "Heat Demon", -67.0 },
     { "Clip Hard", -70.0 },
 };

@@ -20,11 +20,8 @@ QLXHalfBandOversampler::Design designOfStage (int stage) noexcept
 } // namespace
 
 QLXOversamplingCascade::QLXOversamplingCascade (int stages) :
-    numStages (jlimit (1, maximumStages, stages)),
-    activeStages (numStages)
+    numStages (jlimit (1, maximumStages, stages))
 {
-    auto latency = 0.0f;
-
     for (int s = 0; s < numStages; ++s)
     {
         wet[(size_t) s] = std::make_unique<QLXHalfBandOversampler> (designOfStage (s));
@@ -34,22 +31,10 @@ QLXOversamplingCascade::QLXOversamplingCascade (int stages) :
         // is the elliptic low-pass instead of its half-band filter, which is
         // the same as its way up.
         if (s == 0)
-            latency += 0.5f * wet[0]->getLatencySamples() + last.getLatencySamples();
+            latencySamples += 0.5f * wet[0]->getLatencySamples() + last.getLatencySamples();
         else
-            latency += wet[(size_t) s]->getLatencySamples() / (float) (1 << s);
-        latencyThrough[(size_t) s] = latency;
+            latencySamples += wet[(size_t) s]->getLatencySamples() / (float) (1 << s);
     }
-}
-
-void QLXOversamplingCascade::useStages (int stages) noexcept
-{
-    for (int s = activeStages; s < stages; ++s)
-    {
-        wet[(size_t) s]->reset();
-        dry[(size_t) s]->reset();
-    }
-
-    activeStages = stages;
 }
 
 void QLXOversamplingCascade::prepare (int maximumBlockSize)
@@ -69,7 +54,6 @@ void QLXOversamplingCascade::prepare (int maximumBlockSize)
     }
 
     preparedBlockSize = maximumBlockSize;
-    activeStages = numStages;
     last.reset();
 }
 
@@ -96,7 +80,7 @@ void QLXOversamplingCascade::up (Chain& first, float** firstChunk, Chain* second
         secondIn[c] = second != nullptr ? secondChunk[c] : nullptr;
     }
 
-    for (int s = 0; s < activeStages; ++s)
+    for (int s = 0; s < numStages; ++s)
     {
         auto& a = *first[(size_t) s];
         const auto n = numSamples << s;
@@ -119,7 +103,7 @@ void QLXOversamplingCascade::up (Chain& first, float** firstChunk, Chain* second
 void QLXOversamplingCascade::down (Chain& first, float** firstChunk, Chain* second, float** secondChunk, int numChannels,
                                    int numSamples) noexcept
 {
-    for (int s = activeStages - 1; s >= 1; --s)
+    for (int s = numStages - 1; s >= 1; --s)
     {
         float* firstOut[maximumChannels] = {};
         float* secondOut[maximumChannels] = {};
@@ -162,12 +146,12 @@ void QLXOversamplingCascade::down (Chain& first, float** firstChunk, Chain* seco
 
 dsp::AudioBlock<float> QLXOversamplingCascade::topBlock (Chain& chain, float** channels, int numChannels, int numSamples) noexcept
 {
-    auto& top = *chain[(size_t) activeStages - 1];
+    auto& top = *chain[(size_t) numStages - 1];
 
     for (int c = 0; c < numChannels; ++c)
         channels[c] = top.getUpsampledChannel (c);
 
-    return { channels, (size_t) numChannels, (size_t) (numSamples << activeStages) };
+    return { channels, (size_t) numChannels, (size_t) (numSamples << numStages) };
 }
 
 } // namespace juce

@@ -37,25 +37,20 @@ public:
     bool isPrepared() const noexcept { return preparedBlockSize > 0; }
     int getFactor() const noexcept { return 1 << numStages; }
 
-    /** Delay of the way up and back down through the first stages (all when
-        stages < 0), in samples at the host rate. */
-    float getLatencySamples (int stages = -1) const noexcept { return latencyThrough[(size_t) usableStages (stages) - 1]; }
+    /** Delay of the way up and back down, in samples at the host rate. */
+    float getLatencySamples() const noexcept { return latencySamples; }
 
     /** Up-samples wetChannels and dryChannels through their chains, hands the
         top-rate blocks to wetWork and dryWork (each called once per chunk with
         a juce::dsp::AudioBlock<float>&), and down-samples both back in place.
-        dryChannels may be nullptr: then only the wet path runs. With stages
-        >= 0 only that many of the stages run (a curve smooth enough for a
-        lower rate saves the rest); a stage taken back into use starts clean. */
+        dryChannels may be nullptr: then only the wet path runs. */
     template <typename WetWork, typename DryWork>
-    void process (float** wetChannels, float** dryChannels, int numSamples, int numChannels, WetWork&& wetWork, DryWork&& dryWork,
-                  int stages = -1) noexcept
+    void process (float** wetChannels, float** dryChannels, int numSamples, int numChannels, WetWork&& wetWork, DryWork&& dryWork) noexcept
     {
-        run (wet, wetChannels, wetTopChannels, dryChannels != nullptr ? &dry : nullptr, dryChannels, numSamples, numChannels, stages,
-             wetWork, dryWork, [] (float**, const float* const*, int) {});
+        run (wet, wetChannels, wetTopChannels, dryChannels != nullptr ? &dry : nullptr, dryChannels, numSamples, numChannels, wetWork, dryWork, [] (float**, const float* const*, int) {});
     }
 
-    /** process() with every stage, which after each chunk's way down also
+    /** process(), which after each chunk's way down also
         calls afterDown (float** wetChunk, const float* const* halfway, int
         numSamples) on the wet channels: halfway[c][i] is the band-limited wet
         signal half a sample before wetChunk[c][i], from the last filter. */
@@ -63,16 +58,11 @@ public:
     void processWithHalfway (float** wetChannels, float** dryChannels, int numSamples, int numChannels, WetWork&& wetWork,
                              DryWork&& dryWork, AfterDown&& afterDown) noexcept
     {
-        run (wet, wetChannels, wetTopChannels, dryChannels != nullptr ? &dry : nullptr, dryChannels, numSamples, numChannels, -1,
-             wetWork, dryWork, afterDown);
+        run (wet, wetChannels, wetTopChannels, dryChannels != nullptr ? &dry : nullptr, dryChannels, numSamples, numChannels, wetWork,
+             dryWork, afterDown);
     }
 
 private:
-    int usableStages (int stages) const noexcept { return stages < 0 ? numStages : jlimit (1, numStages, stages); }
-
-    // Clears the stages that did not run in the last block but will now.
-    void useStages (int stages) noexcept;
-
     using Chain = std::array<std::unique_ptr<QLXHalfBandOversampler>, maximumStages>;
 
     // Through one chain, or two side by side when second is given.
@@ -85,14 +75,12 @@ private:
     // second chain's channels are read only when it is given.
     template <typename FirstWork, typename SecondWork, typename AfterDown>
     void run (Chain& first, float** firstChannels, float** firstTop, Chain* second, float** secondChannels, int numSamples,
-              int numChannels, int stages, FirstWork&& firstWork, SecondWork&& secondWork, AfterDown&& afterDown) noexcept
+              int numChannels, FirstWork&& firstWork, SecondWork&& secondWork, AfterDown&& afterDown) noexcept
     {
         numChannels = jmin (numChannels, maximumChannels);
 
         if (! isPrepared() || numChannels <= 0)
             return;
-
-        useStages (usableStages (stages));
 
         for (int start = 0; start < numSamples; start += preparedBlockSize)
         {
@@ -125,7 +113,6 @@ private:
     }
 
     const int numStages;
-    int activeStages;
     Chain wet, dry;
     // The last step down, for the wet pair (lanes 0 and 1) and the dry pair (2 and 3).
     static_assert (2 * maximumChannels <= QLXDecimationLowpass::maximumLanes);
@@ -136,7 +123,7 @@ private:
     float* wetTopChannels[maximumChannels] = {};
     float* dryTopChannels[maximumChannels] = {};
     int preparedBlockSize = 0;
-    std::array<float, maximumStages> latencyThrough {};
+    float latencySamples = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE (QLXOversamplingCascade)
 };

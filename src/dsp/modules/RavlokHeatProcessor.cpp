@@ -231,7 +231,7 @@ void RavlokHeatProcessor::run (float** output, float** dry, int numSamples, int 
                 oversampling.processWet (w, numSamples, numChannels, curve);
         },
         [&] (float** w, float** d)
-        { highQualityOversampling.process (w, d, numSamples, numChannels, highQualityCurve, noWork, highQualityStagesFor (curve.mode)); },
+        { highQualityOversampling.process (w, d, numSamples, numChannels, highQualityCurve, noWork); },
         [this] (bool highQualityPath)
         {
             if (highQualityPath)

@@ -53,16 +53,12 @@ public:
         module always runs the curve at the higher rate. */
     float getLatencySamples() const noexcept { return isHighQuality() ? getHighQualityLatencySamples() : getStandardLatencySamples(); }
     float getStandardLatencySamples() const noexcept { return oversampling.getLatencySamples(); }
-    float getHighQualityLatencySamples() const noexcept
-    {
-        return highQualityOversampling.getLatencySamples (highQualityStagesFor (getMode()));
-    }
+    float getHighQualityLatencySamples() const noexcept { return highQualityOversampling.getLatencySamples(); }
 
-    /** In high quality the curves run at sixteen times the host rate; Pyro,
-        whose pieces meet with matching slope and flatten like tanh, needs
-        only eight. */
+    /** In high quality every curve runs at sixteen times the host rate (at
+        eight, Pyro's sweep still showed an alias 80 dB down near 19 kHz), so
+        the delay does not change with the mode. */
     static constexpr int highQualityStages = 4;
-    static constexpr int highQualityStagesFor (int curveMode) noexcept { return curveMode == pyro ? 3 : highQualityStages; }
 
     int getMode() const noexcept { return mode.load (std::memory_order_relaxed); }
     float getAmount() const noexcept { return amount.load (std::memory_order_relaxed); }
