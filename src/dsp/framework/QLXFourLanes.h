@@ -1,8 +1,9 @@
 #pragma once
 
-// JUCE decides whether SSE is used: its core header must come first, or two
-// files could see different definitions of the same inline functions.
-#include <juce_core/juce_core.h>
+// JUCE's audio module decides whether SSE is used. It must come first, or two
+// files could see different definitions of the same inline functions (the
+// same arguments, different results), and the linker would keep only one.
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 
