@@ -15,6 +15,8 @@ packages=(
     libexpat1-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
+    # the tests' recorded drum loop, played from the WAV kit "The Black Pearl 1.0"
+    hydrogen-drumkits
     # the renderer's loudness figures (EBU R 128)
     libebur128-dev
     # the typeface embedded in the editor and its artwork
