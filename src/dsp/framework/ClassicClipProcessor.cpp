@@ -42,28 +42,24 @@ void ClassicClipProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 {
     QLXProcessorBase::prepare (spec);
 
-    oversampling.prepare (maximumBlockSize);
+    oversampling.prepare (sampleRate, maximumBlockSize, isHighQuality());
 
     gain.reset ((int) std::floor (sampleRate * rampSeconds));
     gain.setCurrentAndTargetValue (getGainTarget());
 
-    highQualityOversampling.prepare (maximumBlockSize);
     ceilingGuard.prepare (sampleRate);
-    qualitySwitch.prepare (sampleRate, maximumBlockSize, isHighQuality());
     restartHighQuality();
 }
 
 void ClassicClipProcessor::reset()
 {
-    oversampling.reset();
+    oversampling.reset (isHighQuality());
     restartHighQuality();
-    qualitySwitch.reset (isHighQuality());
     gain.setCurrentAndTargetValue (getGainTarget());
 }
 
 void ClassicClipProcessor::restartHighQuality() noexcept
 {
-    highQualityOversampling.reset();
     ceilingGuard.reset();
     std::fill (std::begin (previousWet), std::end (previousWet), 0.0f);
     std::fill (std::begin (previousDry), std::end (previousDry), 0.0f);
@@ -71,8 +67,7 @@ void ClassicClipProcessor::restartHighQuality() noexcept
 
 float ClassicClipProcessor::getHighQualityLatencySamples() const noexcept
 {
-    return highQualityOversampling.getLatencySamples() + 0.5f / (float) highQualityOversampling.getFactor()
-           + (float) ceilingGuard.getLatencySamples();
+    return oversampling.getLatencySamples (true) + 0.5f / (float) oversampling.getFactor (true) + (float) ceilingGuard.getLatencySamples();
 }
 
 void ClassicClipProcessor::applyDrive (float** channels, int numSamples, int numChannels) noexcept
@@ -111,107 +106,105 @@ void ClassicClipProcessor::processAndAlignDry (const float**, float** output, fl
 void ClassicClipProcessor::clipBlock (float** output, float** dry, int numSamples, int numChannels) noexcept
 {
     // The oversampler is built for two channels; the drive and the final clamp follow it.
-    numChannels = juce::jmin (numChannels, juce::QLXOversampledStage::maximumChannels);
+    numChannels = juce::jmin (numChannels, juce::QLXQualityOversampler::maximumChannels);
 
     if (! oversampling.isPrepared() || numChannels <= 0 || numSamples <= 0)
         return;
 
     applyDrive (output, numSamples, numChannels);
 
-    const auto currentMode = getMode();
-
-    qualitySwitch.process (
-        isHighQuality(), output, dry, numSamples, numChannels,
-        [&] (float** w, float** d)
-        { clipStandard (currentMode, w, d, numSamples, numChannels); },
-        [&] (float** w, float** d)
-        { clipHighQuality (currentMode, w, d, numSamples, numChannels); },
-        [this] (bool highQualityPath)
-        {
-            if (highQualityPath)
-                restartHighQuality();
-            else
-                oversampling.reset();
-        });
+    Clipping clipping { *this, getMode(), numChannels };
+    oversampling.process (isHighQuality(), output, dry, numSamples, numChannels, clipping);
 
     // The down-sampling filters can ring past the ceiling; nothing above it leaves.
     for (int c = 0; c < numChannels; ++c)
         juce::FloatVectorOperations::clip (output[c], output[c], -ceiling, ceiling, numSamples);
 }
 
-void ClassicClipProcessor::clipStandard (int currentMode, float** output, float** dry, int numSamples, int numChannels) noexcept
+void ClassicClipProcessor::Clipping::top (juce::dsp::AudioBlock<float>& wet, juce::dsp::AudioBlock<float>* dry, bool highQuality) noexcept
 {
-    const auto clipAtTwiceTheRate = [this, currentMode] (juce::dsp::AudioBlock<float>& upsampled)
+    if (! highQuality)
     {
-        const auto upsampledLength = (int) upsampled.getNumSamples();
+        clipper.clipAtTwiceTheRate (wet, mode);
+        return;
+    }
 
-        for (size_t c = 0; c < upsampled.getNumChannels(); ++c)
-        {
-            auto* samples = upsampled.getChannelPointer (c);
-
-            if (currentMode == hard)
-            {
-                juce::FloatVectorOperations::clip (samples, samples, -ceiling, ceiling, upsampledLength);
-            }
-            else if (currentMode == soft)
-            {
-                for (int i = 0; i < upsampledLength; ++i)
-                    samples[i] = fastTanh (samples[i]);
-            }
-        }
-    };
+    clipper.clipAtTheTopRate (wet, mode);
 
     if (dry != nullptr)
-        oversampling.processWetAndAlignDry (output, dry, numSamples, numChannels, clipAtTwiceTheRate);
-    else
-        oversampling.processWet (output, numSamples, numChannels, clipAtTwiceTheRate);
+        clipper.alignDryAtTheTopRate (*dry);
 }
 
-void ClassicClipProcessor::clipHighQuality (int currentMode, float** output, float** dry, int numSamples, int numChannels) noexcept
+void ClassicClipProcessor::Clipping::afterDown (float** wet, float** dry, const float* const* halfway, int numSamples, bool highQuality) noexcept
 {
-    const auto clipAtTheTopRate = [this, currentMode] (juce::dsp::AudioBlock<float>& upsampled)
-    {
-        const auto length = (int) upsampled.getNumSamples();
-
-        for (size_t c = 0; c < upsampled.getNumChannels(); ++c)
-        {
-            auto* samples = upsampled.getChannelPointer (c);
-
-            if (currentMode == hard)
-            {
-                auto previous = previousWet[c];
-
-                for (int i = 0; i < length; ++i)
-                {
-                    const auto x = samples[i];
-                    samples[i] = hardClipAntiderivative (previous, x, ceiling);
-                    previous = x;
-                }
-
-                previousWet[c] = previous;
-                continue;
-            }
-
-            halfStepsInPlace (samples, length, previousWet[c]);
-
-            if (currentMode == soft)
-                for (int i = 0; i < length; ++i)
-                    samples[i] = fastTanh (samples[i]);
-        }
-    };
-
     // The down-sampling filters ring past the ceiling wherever the clipper
-    // flattened the signal; a smooth gain takes them back under it, reading
-    // the peaks from the last filter's output at twice the rate.
-    highQualityOversampling.processWithHalfway (
-        output, dry, numSamples, numChannels, clipAtTheTopRate,
-        [this] (juce::dsp::AudioBlock<float>& upsampled)
-        { alignDryAtTheTopRate (upsampled); },
-        [this, numChannels] (float** wet, const float* const* halfway, int chunkLength)
-        { ceilingGuard.process (wet, halfway, numChannels, chunkLength); });
+    // flattened the signal; in high quality a smooth gain takes them back
+    // under it, reading the peaks from the last filter's output at twice the
+    // rate, and the dry copy gets its delay.
+    if (! highQuality)
+        return;
+
+    clipper.ceilingGuard.process (wet, halfway, numChannels, numSamples);
 
     if (dry != nullptr)
-        ceilingGuard.alignDry (dry, numChannels, numSamples);
+        clipper.ceilingGuard.alignDry (dry, numChannels, numSamples);
+}
+
+void ClassicClipProcessor::Clipping::restart (bool highQuality) noexcept
+{
+    if (highQuality)
+        clipper.restartHighQuality();
+}
+
+void ClassicClipProcessor::clipAtTwiceTheRate (juce::dsp::AudioBlock<float>& upsampled, int currentMode) const noexcept
+{
+    const auto upsampledLength = (int) upsampled.getNumSamples();
+
+    for (size_t c = 0; c < upsampled.getNumChannels(); ++c)
+    {
+        auto* samples = upsampled.getChannelPointer (c);
+
+        if (currentMode == hard)
+        {
+            juce::FloatVectorOperations::clip (samples, samples, -ceiling, ceiling, upsampledLength);
+        }
+        else if (currentMode == soft)
+        {
+            for (int i = 0; i < upsampledLength; ++i)
+                samples[i] = fastTanh (samples[i]);
+        }
+    }
+}
+
+void ClassicClipProcessor::clipAtTheTopRate (juce::dsp::AudioBlock<float>& upsampled, int currentMode) noexcept
+{
+    const auto length = (int) upsampled.getNumSamples();
+
+    for (size_t c = 0; c < upsampled.getNumChannels(); ++c)
+    {
+        auto* samples = upsampled.getChannelPointer (c);
+
+        if (currentMode == hard)
+        {
+            auto previous = previousWet[c];
+
+            for (int i = 0; i < length; ++i)
+            {
+                const auto x = samples[i];
+                samples[i] = hardClipAntiderivative (previous, x, ceiling);
+                previous = x;
+            }
+
+            previousWet[c] = previous;
+            continue;
+        }
+
+        halfStepsInPlace (samples, length, previousWet[c]);
+
+        if (currentMode == soft)
+            for (int i = 0; i < length; ++i)
+                samples[i] = fastTanh (samples[i]);
+    }
 }
 
 void ClassicClipProcessor::halfStepsInPlace (float* samples, int length, float& previous) noexcept

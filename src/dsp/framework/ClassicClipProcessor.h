@@ -1,10 +1,8 @@
 #pragma once
 
 #include "QLXCeilingGuard.h"
-#include "QLXOversampledStage.h"
-#include "QLXOversamplingCascade.h"
 #include "QLXProcessorBase.h"
-#include "QLXQualitySwitch.h"
+#include "QLXQualityOversampler.h"
 
 namespace QLX
 {
@@ -60,7 +58,7 @@ public:
 
     /** The delay of the path in use, in samples at the host rate. */
     float getLatencySamples() const noexcept { return isHighQuality() ? getHighQualityLatencySamples() : getStandardLatencySamples(); }
-    float getStandardLatencySamples() const noexcept { return oversampling.getLatencySamples(); }
+    float getStandardLatencySamples() const noexcept { return oversampling.getLatencySamples (false); }
 
     /** The high-quality path's delay: the filters, the half step of the
         antiderivative at the top rate and the ceiling's look-ahead (known
@@ -91,16 +89,27 @@ public:
     static constexpr double rampSeconds = 0.05;
 
 private:
+    // What the clipper does at the top rate, in either quality.
+    struct Clipping
+    {
+        ClassicClipProcessor& clipper;
+        int mode, numChannels;
+
+        void top (juce::dsp::AudioBlock<float>& wet, juce::dsp::AudioBlock<float>* dry, bool highQuality) noexcept;
+        void afterDown (float** wet, float** dry, const float* const* halfway, int numSamples, bool highQuality) noexcept;
+        void restart (bool highQuality) noexcept;
+    };
+
     // A step that crosses a limit: the integral's difference over the step.
     static float hardClipAntiderivativeAcross (float previous, float x, float limit) noexcept;
 
     void applyDrive (float** channels, int numSamples, int numChannels) noexcept;
 
-    // Drive, clip at twice the rate and clamp; the dry copy, when given, shares the oversampling passes.
+    // Drive, clip and clamp; the dry copy, when given, shares the oversampling passes.
     void clipBlock (float** output, float** dry, int numSamples, int numChannels) noexcept;
 
-    void clipStandard (int currentMode, float** output, float** dry, int numSamples, int numChannels) noexcept;
-    void clipHighQuality (int currentMode, float** output, float** dry, int numSamples, int numChannels) noexcept;
+    void clipAtTwiceTheRate (juce::dsp::AudioBlock<float>& upsampled, int currentMode) const noexcept;
+    void clipAtTheTopRate (juce::dsp::AudioBlock<float>& upsampled, int currentMode) noexcept;
     void alignDryAtTheTopRate (juce::dsp::AudioBlock<float>& upsampled) noexcept;
 
     // Each top-rate sample becomes the mean of itself and the one before.
@@ -111,17 +120,14 @@ private:
     float ceiling = 0.99f;
     std::atomic<float> gainTarget { 1.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> gain { 1.0f };
-    juce::QLXOversampledStage oversampling;
-
-    juce::QLXOversamplingCascade highQualityOversampling { highQualityStages };
+    juce::QLXQualityOversampler oversampling { highQualityStages };
     juce::QLXCeilingGuard ceilingGuard { ceiling };
-    juce::QLXQualitySwitch qualitySwitch;
     std::atomic<bool> highQuality { false };
 
     // The last top-rate sample of each channel, for the antiderivative step
     // of the wet path and the matching half-step average of the dry copy.
-    float previousWet[juce::QLXOversamplingCascade::maximumChannels] = {};
-    float previousDry[juce::QLXOversamplingCascade::maximumChannels] = {};
+    float previousWet[juce::QLXQualityOversampler::maximumChannels] = {};
+    float previousDry[juce::QLXQualityOversampler::maximumChannels] = {};
 };
 
 } // namespace QLX

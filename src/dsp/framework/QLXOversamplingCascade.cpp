@@ -19,18 +19,40 @@ QLXHalfBandOversampler::Design designOfStage (int stage) noexcept
 }
 } // namespace
 
-QLXOversamplingCascade::QLXOversamplingCascade (int stages) :
-    numStages (jlimit (1, maximumStages, stages))
+QLXOversamplingCascade::Plan QLXOversamplingCascade::Plan::standard() noexcept
 {
+    Plan plan;
+    plan.stages[0] = QLXHalfBandOversampler::Design::standard();
+    return plan;
+}
+
+QLXOversamplingCascade::Plan QLXOversamplingCascade::Plan::highQuality (int numStages) noexcept
+{
+    Plan plan;
+    plan.numStages = jlimit (1, maximumStages, numStages);
+    plan.ellipticLastStep = true;
+
+    for (int s = 0; s < plan.numStages; ++s)
+        plan.stages[(size_t) s] = designOfStage (s);
+
+    return plan;
+}
+
+QLXOversamplingCascade::QLXOversamplingCascade (const Plan& plan) :
+    numStages (jlimit (1, maximumStages, plan.numStages)),
+    ellipticLastStep (plan.ellipticLastStep)
+{
+    // The filters' delay does not depend on the rate or the block size: it is
+    // known before prepare, so a host asking for the latency early gets it.
     for (int s = 0; s < numStages; ++s)
     {
-        wet[(size_t) s] = std::make_unique<QLXHalfBandOversampler> (designOfStage (s));
-        dry[(size_t) s] = std::make_unique<QLXHalfBandOversampler> (designOfStage (s));
+        wet[(size_t) s] = std::make_unique<QLXHalfBandOversampler> (plan.stages[(size_t) s]);
+        dry[(size_t) s] = std::make_unique<QLXHalfBandOversampler> (plan.stages[(size_t) s]);
 
-        // Stage s runs at 2^s times the host rate. The first stage's way down
-        // is the elliptic low-pass instead of its half-band filter, which is
-        // the same as its way up.
-        if (s == 0)
+        // Stage s runs at 2^s times the host rate. With the elliptic low-pass,
+        // the first stage's way down is that instead of its half-band filter,
+        // which delays as much as its way up.
+        if (s == 0 && ellipticLastStep)
             latencySamples += 0.5f * wet[0]->getLatencySamples() + last.getLatencySamples();
         else
             latencySamples += wet[(size_t) s]->getLatencySamples() / (float) (1 << s);
@@ -122,6 +144,16 @@ void QLXOversamplingCascade::down (Chain& first, float** firstChunk, Chain* seco
             QLXHalfBandOversampler::downTogether (*first[(size_t) s], firstOut, *(*second)[(size_t) s], secondOut, numChannels, n);
         else
             first[(size_t) s]->down (firstOut, numChannels, n);
+    }
+
+    if (! ellipticLastStep)
+    {
+        if (second != nullptr)
+            QLXHalfBandOversampler::downTogether (*first[0], firstChunk, *(*second)[0], secondChunk, numChannels, numSamples);
+        else
+            first[0]->down (firstChunk, numChannels, numSamples);
+
+        return;
     }
 
     const float* in[QLXDecimationLowpass::maximumLanes] = {};

@@ -15,18 +15,14 @@ void RavlokHeatProcessor::prepare (const juce::dsp::ProcessSpec& spec)
     QLXProcessorBase::prepare (spec);
     shaper.prepare (spec);
 
-    oversampling.prepare (maximumBlockSize);
-    highQualityOversampling.prepare (maximumBlockSize);
-    qualitySwitch.prepare (sampleRate, maximumBlockSize, isHighQuality());
+    oversampling.prepare (sampleRate, maximumBlockSize, isHighQuality());
     wetDcBlocker.prepare (sampleRate);
     dryDcBlocker.prepare (sampleRate);
 }
 
 void RavlokHeatProcessor::reset()
 {
-    oversampling.reset();
-    highQualityOversampling.reset();
-    qualitySwitch.reset (isHighQuality());
+    oversampling.reset (isHighQuality());
     wetDcBlocker.reset();
     dryDcBlocker.reset();
 }
@@ -214,31 +210,19 @@ void RavlokHeatProcessor::Curve::operator() (juce::dsp::AudioBlock<float>& upsam
     }
 }
 
+void RavlokHeatProcessor::Curve::top (juce::dsp::AudioBlock<float>& wet, juce::dsp::AudioBlock<float>*, bool highQuality) const noexcept
+{
+    // Flame eight lanes at a time in high quality, to within an ulp of the
+    // one-sample curve; the standard path keeps the one-sample curve's exact values.
+    auto curve = *this;
+    curve.lanes = highQuality;
+    curve (wet);
+}
+
 void RavlokHeatProcessor::run (float** output, float** dry, int numSamples, int numChannels) noexcept
 {
-    const auto curve = curveForThisBlock();
-    auto highQualityCurve = curve;
-    highQualityCurve.lanes = true;
-    const auto noWork = [] (juce::dsp::AudioBlock<float>&) {};
-
-    qualitySwitch.process (
-        isHighQuality(), output, dry, numSamples, numChannels,
-        [&] (float** w, float** d)
-        {
-            if (d != nullptr)
-                oversampling.processWetAndAlignDry (w, d, numSamples, numChannels, curve);
-            else
-                oversampling.processWet (w, numSamples, numChannels, curve);
-        },
-        [&] (float** w, float** d)
-        { highQualityOversampling.process (w, d, numSamples, numChannels, highQualityCurve, noWork); },
-        [this] (bool highQualityPath)
-        {
-            if (highQualityPath)
-                highQualityOversampling.reset();
-            else
-                oversampling.reset();
-        });
+    auto curve = curveForThisBlock();
+    oversampling.process (isHighQuality(), output, dry, numSamples, numChannels, curve);
 
     wetDcBlocker.process (output, numChannels, numSamples);
 

@@ -1,10 +1,8 @@
 #pragma once
 
 #include "../framework/QLXDcBlocker.h"
-#include "../framework/QLXOversampledStage.h"
-#include "../framework/QLXOversamplingCascade.h"
 #include "../framework/QLXParametricTanhProcessor.h"
-#include "../framework/QLXQualitySwitch.h"
+#include "../framework/QLXQualityOversampler.h"
 
 /** The saturation module: one of four static curves, run at twice the host
     rate so the harmonics it creates do not fold back; in high quality at
@@ -52,8 +50,8 @@ public:
     /** The oversamplers' delay of the path in use, whatever the amount: the
         module always runs the curve at the higher rate. */
     float getLatencySamples() const noexcept { return isHighQuality() ? getHighQualityLatencySamples() : getStandardLatencySamples(); }
-    float getStandardLatencySamples() const noexcept { return oversampling.getLatencySamples(); }
-    float getHighQualityLatencySamples() const noexcept { return highQualityOversampling.getLatencySamples(); }
+    float getStandardLatencySamples() const noexcept { return oversampling.getLatencySamples (false); }
+    float getHighQualityLatencySamples() const noexcept { return oversampling.getLatencySamples (true); }
 
     /** In high quality every curve runs at sixteen times the host rate (at
         eight, Pyro's sweep still showed an alias 80 dB down near 19 kHz), so
@@ -90,6 +88,11 @@ private:
         bool lanes = false;
 
         void operator() (juce::dsp::AudioBlock<float>& upsampled) const noexcept;
+
+        // What the oversampler asks of the module at the top rate.
+        void top (juce::dsp::AudioBlock<float>& wet, juce::dsp::AudioBlock<float>* dry, bool highQuality) const noexcept;
+        void afterDown (float**, float**, const float* const*, int, bool) const noexcept {}
+        void restart (bool) const noexcept {}
     };
 
     Curve curveForThisBlock() const noexcept;
@@ -102,9 +105,7 @@ private:
     std::atomic<float> drive { 1.0f };
     std::atomic<float> pyroDrive { 1.0f };
     juce::QLXParametricTanhProcessor shaper;
-    juce::QLXOversampledStage oversampling;
-    juce::QLXOversamplingCascade highQualityOversampling { highQualityStages };
-    juce::QLXQualitySwitch qualitySwitch;
+    juce::QLXQualityOversampler oversampling { highQualityStages };
     juce::QLXDcBlocker wetDcBlocker, dryDcBlocker;
     std::atomic<bool> highQuality { false };
 };
