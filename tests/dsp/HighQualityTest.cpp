@@ -55,7 +55,6 @@ const struct
     double limitDb;
 } notYetAtTheLimit[] = {
     { "Heat Demon", "12002 Hz at 48 kHz", -80.0 },
-    { "Clip Hard", "12002 Hz at 48 kHz", -81.0 },
 };
 
 // Modes whose sweep still has a frame short of the limit, each near the top
@@ -67,7 +66,6 @@ const struct
     double limitDb;
 } notYetCleanOnTheSweep[] = {
     { "Heat Demon", -67.0 },
-    { "Clip Hard", -70.0 },
 };
 
 struct ModeCase

@@ -10,8 +10,10 @@
 //
 // To render the references again (only when a change of sound is intended):
 //   RAVLOK_WRITE_REFERENCES=1 build/tests/ravlok_tests --gtest_filter='*ReferenceRender*'
-// and to add new cases while keeping every stored render as it is:
+// to add new cases while keeping every stored render as it is:
 //   RAVLOK_WRITE_REFERENCES=missing build/tests/ravlok_tests --gtest_filter='*ReferenceRender*'
+// and to render some cases again, keeping every other one:
+//   RAVLOK_WRITE_REFERENCES=renew:clip-hard-high-quality,clip-soft-high-quality build/tests/ravlok_tests --gtest_filter='*ReferenceRender*'
 
 #include "support/Measure.h"
 #include "support/TestSignals.h"
@@ -237,14 +239,14 @@ juce::File referenceFile (double sampleRate)
 std::map<juce::String, juce::AudioBuffer<float>> readReferences (double sampleRate);
 
 /** Renders every case, or with keepStored only those the file lacks. */
-void writeReferences (double sampleRate, const std::vector<Case>& all, bool keepStored)
+void writeReferences (double sampleRate, const std::vector<Case>& all, bool keepStored, const juce::StringArray& renew)
 {
     const auto stored = keepStored ? readReferences (sampleRate) : std::map<juce::String, juce::AudioBuffer<float>> {};
     juce::MemoryOutputStream raw;
 
     for (const auto& c : all)
     {
-        const auto found = stored.find (c.name);
+        const auto found = renew.contains (c.name) ? stored.end() : stored.find (c.name);
         const auto output = found != stored.end() ? found->second : render (c, sampleRate);
         raw.writeString (c.name);
         raw.writeInt (output.getNumChannels());
@@ -306,7 +308,9 @@ TEST_P (ReferenceRender, EveryModeAndFactoryPresetSoundsAsBefore)
 
     if (const auto* write = std::getenv ("RAVLOK_WRITE_REFERENCES"))
     {
-        writeReferences (sampleRate, all, juce::String (write) == "missing");
+        const juce::String what (write);
+        const auto renew = juce::StringArray::fromTokens (what.fromFirstOccurrenceOf ("renew:", false, false), ",", "");
+        writeReferences (sampleRate, all, what == "missing" || what.startsWith ("renew:"), renew);
         GTEST_SKIP() << "references written to " << referenceFile (sampleRate).getFullPathName();
     }
 

@@ -10,7 +10,7 @@ namespace QLX
 /** Drive, then a soft or hard clipper at twice the host rate, then a final
     clamp at the host rate so that no output sample exceeds the ceiling.
 
-    In high quality the clipper runs at eight times the rate through steeper
+    In high quality the clipper runs at sixteen times the rate through steeper
     filters, the hard clip through its antiderivative (the average of the clamp
     over each step, which keeps the corners from aliasing), and the ceiling is
     then held by a smooth look-ahead gain rather than a clamp, so no sample
@@ -65,8 +65,11 @@ public:
         once prepared). */
     float getHighQualityLatencySamples() const noexcept;
 
-    /** How many times the host rate the clipper runs at in high quality. */
-    static constexpr int highQualityStages = 3;
+    /** In high quality the clipper runs at 2^highQualityStages times the host
+        rate: at eight, the hard clip's antiderivative still let the 19th and
+        21st harmonics of a tone in the top octave fold back at -73 dB; the
+        fourth stage is the cheap one. */
+    static constexpr int highQualityStages = 4;
 
     /** Rational approximation of tanh, close to it up to |x| of about 4. */
     static float fastTanh (float x) noexcept;
