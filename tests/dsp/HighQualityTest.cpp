@@ -54,7 +54,6 @@ const struct
     const char* tone;
     double limitDb;
 } notYetAtTheLimit[] = {
-    { "Heat Demon", "12002 Hz at 48 kHz", -80.0 },
     { "Clip Hard", "12002 Hz at 48 kHz", -81.0 },
 };
 
@@ -66,7 +65,6 @@ const struct
     const char* mode;
     double limitDb;
 } notYetCleanOnTheSweep[] = {
-    { "Heat Demon", -67.0 },
     { "Clip Hard", -70.0 },
 };
 

@@ -17,6 +17,7 @@ void RavlokHeatProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 
     oversampling.prepare (maximumBlockSize);
     highQualityOversampling.prepare (maximumBlockSize);
+    antialiasing.reset();
     qualitySwitch.prepare (sampleRate, maximumBlockSize, isHighQuality());
     wetDcBlocker.prepare (sampleRate);
     dryDcBlocker.prepare (sampleRate);
@@ -25,10 +26,16 @@ void RavlokHeatProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 void RavlokHeatProcessor::reset()
 {
     oversampling.reset();
-    highQualityOversampling.reset();
+    restartHighQuality();
     qualitySwitch.reset (isHighQuality());
     wetDcBlocker.reset();
     dryDcBlocker.reset();
+}
+
+void RavlokHeatProcessor::restartHighQuality() noexcept
+{
+    highQualityOversampling.reset();
+    antialiasing.reset();
 }
 
 void RavlokHeatProcessor::setAmount (float percent) noexcept
@@ -196,12 +203,6 @@ void RavlokHeatProcessor::Curve::operator() (juce::dsp::AudioBlock<float>& upsam
                     samples[i] = demonCurve (samples[i], gain);
                 break;
             case flame:
-                if (lanes)
-                {
-                    flameBlock (samples, upsampledLength, gain);
-                    break;
-                }
-
                 for (int i = 0; i < upsampledLength; ++i)
                     samples[i] = flameCurve (samples[i], gain);
                 break;
@@ -217,9 +218,6 @@ void RavlokHeatProcessor::Curve::operator() (juce::dsp::AudioBlock<float>& upsam
 void RavlokHeatProcessor::run (float** output, float** dry, int numSamples, int numChannels) noexcept
 {
     const auto curve = curveForThisBlock();
-    auto highQualityCurve = curve;
-    highQualityCurve.lanes = true;
-    const auto noWork = [] (juce::dsp::AudioBlock<float>&) {};
 
     qualitySwitch.process (
         isHighQuality(), output, dry, numSamples, numChannels,
@@ -231,11 +229,19 @@ void RavlokHeatProcessor::run (float** output, float** dry, int numSamples, int 
                 oversampling.processWet (w, numSamples, numChannels, curve);
         },
         [&] (float** w, float** d)
-        { highQualityOversampling.process (w, d, numSamples, numChannels, highQualityCurve, noWork); },
+        {
+            const auto highQualityCurve = RavlokHeatAntiderivatives::curveFor (curve.mode, curve.blazeAmount,
+                                                                               curve.mode == pyro ? curve.pyroGain : curve.gain, shaper);
+            highQualityOversampling.process (
+                w, d, numSamples, numChannels, [&] (juce::dsp::AudioBlock<float>& upsampled)
+                { antialiasing.processWet (highQualityCurve, upsampled); },
+                [&] (juce::dsp::AudioBlock<float>& upsampled)
+                { antialiasing.processDry (curve.mode, upsampled); });
+        },
         [this] (bool highQualityPath)
         {
             if (highQualityPath)
-                highQualityOversampling.reset();
+                restartHighQuality();
             else
                 oversampling.reset();
         });
