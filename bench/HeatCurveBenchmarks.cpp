@@ -12,12 +12,13 @@ namespace
 {
 constexpr int topRateLength = 512 * 8;
 
-/** Noise at 0.5 of full scale, band-limited the cheap way: straight lines
-    between host-rate samples. */
-std::vector<float> topRateNoise()
+/** The top-rate input: noise at 0.5 of full scale, band-limited the cheap
+    way (straight lines between host-rate samples); silence; or a 100 Hz tone
+    at 0.5, whose steps at the top rate are short enough for the fallbacks. */
+std::vector<float> topRateInput (int kind)
 {
     juce::Random random (42);
-    std::vector<float> samples ((size_t) topRateLength);
+    std::vector<float> samples ((size_t) topRateLength, 0.0f);
     auto from = 0.0f;
 
     for (int i = 0; i < topRateLength; i += 8)
@@ -25,7 +26,12 @@ std::vector<float> topRateNoise()
         const auto to = 0.5f * (2.0f * random.nextFloat() - 1.0f);
 
         for (int j = 0; j < 8; ++j)
-            samples[(size_t) (i + j)] = from + (to - from) * (float) j / 8.0f;
+        {
+            const auto t = (double) (i + j) / (8.0 * 48000.0);
+            samples[(size_t) (i + j)] = kind == 0   ? from + (to - from) * (float) j / 8.0f
+                                        : kind == 1 ? 0.0f
+                                                    : 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 100.0 * t);
+        }
 
         from = to;
     }
@@ -39,7 +45,7 @@ void runCurve (benchmark::State& state, bool antiderivative)
     RavlokHeatProcessor heat;
     heat.setAmount (100.0f);
     const auto curve = RavlokHeatAntiderivatives::curveFor (mode, heat.getAmount(), heat.getDrive(), heat.getShaper());
-    const auto input = topRateNoise();
+    const auto input = topRateInput ((int) state.range (1));
     std::vector<float> left (input), right (input);
     float last[2] = {}, beforeLast[2] = {};
 
@@ -88,6 +94,7 @@ void BM_HeatCurveTopRate (benchmark::State& state) { runCurve (state, false); }
 void BM_HeatCurveTopRateAntiderivative (benchmark::State& state) { runCurve (state, true); }
 } // namespace
 
-// The argument is the mode: 0 Blaze, 1 Demon, 2 Flame, 3 Pyro.
-BENCHMARK (BM_HeatCurveTopRate)->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_HeatCurveTopRateAntiderivative)->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
+// The arguments are the mode (0 Blaze, 1 Demon, 2 Flame, 3 Pyro) and the
+// input (0 noise, 1 silence, 2 a 100 Hz tone).
+BENCHMARK (BM_HeatCurveTopRate)->ArgsProduct ({ { 0, 1, 2, 3 }, { 0 } })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_HeatCurveTopRateAntiderivative)->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1, 2 } })->Unit (benchmark::kMicrosecond);

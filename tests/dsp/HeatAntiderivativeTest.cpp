@@ -333,11 +333,13 @@ TEST (HeatAntiderivatives, DemonsSecondOrderMeanIsTheCurveWeightedByTheHat)
     }
 }
 
-TEST (HeatAntialiasing, LanesAndBlockEdgesGiveTheSameSamples)
+TEST (HeatAntialiasing, BlockEdgesNeverShowAndEveryLaneWidthAgrees)
 {
     // Noise with runs of equal samples, zeros, loud steps (which go to the
-    // double-precision quotient) and slow stretches: through every lane width
-    // and in blocks of every awkward length, the same samples bit for bit.
+    // double-precision quotient) and slow stretches. In blocks of every
+    // awkward length each lane width gives the samples it gives in one go,
+    // bit for bit; the widths agree with each other to float rounding (the
+    // widest fuses products and sums where the others round each).
     std::vector<float> input;
     juce::Random random (7);
 
@@ -356,35 +358,37 @@ TEST (HeatAntialiasing, LanesAndBlockEdgesGiveTheSameSamples)
     for (const auto& c : everyCurve())
     {
         SCOPED_TRACE (nameOf (c));
-        std::vector<std::vector<float>> outputs;
+        std::vector<std::vector<float>> wholes;
 
         for (const auto lanes : { Lanes::widest, Lanes::plain, Lanes::none })
         {
-            auto samples = input;
+            auto whole = input;
             float last = 0.1f, beforeLast = -0.2f;
-            RavlokHeatAntialiasing::processChannel (c, samples.data(), (int) samples.size(), last, beforeLast, lanes);
-            outputs.push_back (samples);
+            RavlokHeatAntialiasing::processChannel (c, whole.data(), (int) whole.size(), last, beforeLast, lanes);
+
+            // In pieces: the memories carry every piece on from the last.
+            auto pieces = input;
+            last = 0.1f, beforeLast = -0.2f;
+
+            for (int start = 0, k = 0; start < (int) pieces.size(); ++k)
+            {
+                const int lengths[] = { 1, 7, 8, 13, 2, 64, 9, 0, 31, 3 };
+                const auto n = std::min (lengths[k % 10], (int) pieces.size() - start);
+                RavlokHeatAntialiasing::processChannel (c, pieces.data() + start, n, last, beforeLast, lanes);
+                start += n;
+            }
+
+            EXPECT_EQ (std::memcmp (pieces.data(), whole.data(), sizeof (float) * input.size()), 0) << "lanes " << (int) lanes;
+            wholes.push_back (whole);
         }
 
-        // In pieces: the memories carry every piece on from the last.
-        auto pieces = input;
-        float last = 0.1f, beforeLast = -0.2f;
-
-        for (int start = 0, k = 0; start < (int) pieces.size(); ++k)
+        for (size_t i = 0; i < input.size(); ++i)
         {
-            const int lengths[] = { 1, 7, 8, 13, 2, 64, 9, 0, 31 };
-            const auto n = std::min (lengths[k % 9], (int) pieces.size() - start);
-            RavlokHeatAntialiasing::processChannel (c, pieces.data() + start, n, last, beforeLast);
-            start += n;
+            ASSERT_TRUE (std::isfinite (wholes[0][i]));
+
+            for (size_t k = 1; k < wholes.size(); ++k)
+                ASSERT_NEAR (wholes[k][i], wholes[0][i], 5.0e-7f * std::max (1.0f, std::abs (wholes[0][i]))) << "sample " << i << ", lanes " << k;
         }
-
-        outputs.push_back (pieces);
-
-        for (size_t k = 1; k < outputs.size(); ++k)
-            EXPECT_EQ (std::memcmp (outputs[k].data(), outputs[0].data(), sizeof (float) * input.size()), 0) << "variant " << k;
-
-        for (const auto y : outputs[0])
-            ASSERT_TRUE (std::isfinite (y));
     }
 }
 

@@ -10,28 +10,39 @@ using Curve = RavlokHeatAntialiasing::Curve;
 
 // The first-order curves: the single-precision mean of each, and the curve
 // and antiderivative in double for the steps that mean leaves to the
-// quotient. carried() is what a sample hands on to the next besides itself.
+// quotient. Carried is what a sample hands on to the next besides itself.
+template <typename T>
+struct Nothing
+{
+};
+
 struct Blaze
 {
     static constexpr bool mayBeTooLong = true;
+
+    template <typename T>
+    using Carried = Nothing<T>;
 
     template <typename T>
     static inline __attribute__ ((always_inline)) T curve (const Curve& c, T x) noexcept
     {
         return blazeCurve (c, x);
     }
+
     template <typename T>
     static inline __attribute__ ((always_inline)) T integral (const Curve& c, T x) noexcept
     {
         return blazeIntegral (c, x);
     }
+
     template <typename T>
-    static inline __attribute__ ((always_inline)) T carried (const Curve&, T x) noexcept
+    static inline __attribute__ ((always_inline)) Nothing<T> carried (const Curve&, T) noexcept
     {
-        return x;
+        return {};
     }
+
     template <typename T, typename Mask>
-    static inline __attribute__ ((always_inline)) T mean (const Curve& c, T x, T previous, T, T, Mask& tooLong) noexcept
+    static inline __attribute__ ((always_inline)) T mean (const Curve& c, T x, T previous, Nothing<T>, Nothing<T>, Mask& tooLong) noexcept
     {
         return blazeMean (c, x, previous, tooLong);
     }
@@ -42,24 +53,31 @@ struct Flame
     static constexpr bool mayBeTooLong = false;
 
     template <typename T>
+    using Carried = FlameCarried<T>;
+
+    template <typename T>
     static inline __attribute__ ((always_inline)) T curve (const Curve& c, T x) noexcept
     {
         return flameCurve (c, x);
     }
+
     template <typename T>
     static inline __attribute__ ((always_inline)) T integral (const Curve& c, T x) noexcept
     {
         return flameIntegral (c, x);
     }
+
     template <typename T>
-    static inline __attribute__ ((always_inline)) T carried (const Curve& c, T x) noexcept
+    static inline __attribute__ ((always_inline)) FlameCarried<T> carried (const Curve& c, T x) noexcept
     {
-        return flameHalfExponential (c, x);
+        return flameCarried (c, x);
     }
+
     template <typename T, typename Mask>
-    static inline __attribute__ ((always_inline)) T mean (const Curve& c, T x, T previous, T h, T previousH, Mask&) noexcept
+    static inline __attribute__ ((always_inline)) T mean (const Curve& c, T x, T previous, FlameCarried<T> carried,
+                                                          FlameCarried<T> previousCarried, Mask&) noexcept
     {
-        return flameMean (c, x, previous, h, previousH);
+        return flameMean (c, x, previous, carried, previousCarried);
     }
 };
 
@@ -68,26 +86,49 @@ struct Pyro
     static constexpr bool mayBeTooLong = true;
 
     template <typename T>
+    using Carried = Nothing<T>;
+
+    template <typename T>
     static inline __attribute__ ((always_inline)) T curve (const Curve& c, T x) noexcept
     {
         return pyroCurve (c, x);
     }
+
     template <typename T>
     static inline __attribute__ ((always_inline)) T integral (const Curve& c, T x) noexcept
     {
         return pyroIntegral (c, x);
     }
+
     template <typename T>
-    static inline __attribute__ ((always_inline)) T carried (const Curve&, T x) noexcept
+    static inline __attribute__ ((always_inline)) Nothing<T> carried (const Curve&, T) noexcept
     {
-        return x;
+        return {};
     }
+
     template <typename T, typename Mask>
-    static inline __attribute__ ((always_inline)) T mean (const Curve& c, T x, T previous, T, T, Mask& tooLong) noexcept
+    static inline __attribute__ ((always_inline)) T mean (const Curve& c, T x, T previous, Nothing<T>, Nothing<T>, Mask& tooLong) noexcept
     {
         return pyroMean (c, x, previous, tooLong);
     }
 };
+
+#if QLX_TANH_LANES
+/** Each lane's predecessor: lane 7 of last, then lanes 0 to 6 of now. */
+inline __attribute__ ((always_inline)) Floats8 previousLanes (Floats8 last, Floats8 now) noexcept
+{
+    return __builtin_shufflevector (last, now, 7, 8, 9, 10, 11, 12, 13, 14);
+}
+
+inline __attribute__ ((always_inline)) Nothing<Floats8> previousLanes (Nothing<Floats8>, Nothing<Floats8>) noexcept { return {}; }
+
+inline __attribute__ ((always_inline)) FlameCarried<Floats8> previousLanes (FlameCarried<Floats8> last, FlameCarried<Floats8> now) noexcept
+{
+    return { previousLanes (last.halfExponential, now.halfExponential), previousLanes (last.exponential, now.exponential),
+             previousLanes (last.integral, now.integral) };
+}
+
+#endif
 
 /** The double-precision difference quotient of F over the step, or the
     curve at the midpoint where the step is too short for it. */
@@ -105,7 +146,8 @@ inline __attribute__ ((always_inline)) T quotientMean (const Curve& c, T x, T pr
 }
 
 template <typename Shape>
-inline __attribute__ ((always_inline)) float firstMean (const Curve& c, float x, float previous, float carried, float previousCarried) noexcept
+inline __attribute__ ((always_inline)) float firstMean (const Curve& c, float x, float previous, typename Shape::template Carried<float> carried,
+                                                        typename Shape::template Carried<float> previousCarried) noexcept
 {
     bool tooLong = false;
     const auto mean = Shape::mean (c, x, previous, carried, previousCarried, tooLong);
@@ -124,67 +166,121 @@ inline __attribute__ ((always_inline)) Floats8 quotientMeans (const Curve& c, Fl
                                            __builtin_convertvector(__builtin_shufflevector (previous, previous, 4, 5, 6, 7), Doubles4));
     return __builtin_shufflevector (__builtin_convertvector(low, Floats4), __builtin_convertvector(high, Floats4), 0, 1, 2, 3, 4, 5, 6, 7);
 }
+
+template <typename Shape, typename Carried>
+inline __attribute__ ((always_inline)) Floats8 meansOf (const Curve& c, Floats8 x, Floats8 previous, Carried carried, Carried previousCarried) noexcept
+{
+    Ints8 tooLong = {};
+    const auto mean = Shape::mean (c, x, previous, carried, previousCarried, tooLong);
+
+    if (Shape::mayBeTooLong && anyOf (tooLong))
+        return choose (tooLong, quotientMeans<Shape> (c, x, previous), mean);
+
+    return mean;
+}
+
+/** Hides from the optimiser that every lane of v holds the same value, so
+    that it computes the block's start with the lanes' own instructions, not
+    as one value: where products and sums are fused the two might round
+    differently, and the start would show the block edge. */
+template <typename Vector>
+inline __attribute__ ((always_inline)) void asLanes (Vector& v) noexcept
+{
+    asm volatile(""
+                 : "+m"(v));
+}
+
+/** count (1 to 8) samples into lanes, the last of them repeated in the lanes beyond. */
+inline __attribute__ ((always_inline)) Floats8 loadLanes (const float* samples, int count) noexcept
+{
+    Floats8 x;
+
+    if (count == 8)
+    {
+        std::memcpy (&x, samples, sizeof (x));
+        return x;
+    }
+
+    for (int k = 0; k < 8; ++k)
+        x[k] = samples[juce::jmin (k, count - 1)];
+
+    return x;
+}
+
+inline __attribute__ ((always_inline)) void storeLanes (Floats8 x, float* samples, int count) noexcept
+{
+    if (count == 8)
+    {
+        std::memcpy (samples, &x, sizeof (x));
+        return;
+    }
+
+    for (int k = 0; k < count; ++k)
+        samples[k] = x[k];
+}
 #endif
 
-/** First order, then the mean of each two outputs: a whole sample's delay. */
+/** First order, then the mean of each two outputs: a whole sample's delay.
+    In lanes, the block's start and its last few samples go through the same
+    lanes as the rest, so that every sample comes out the same wherever the
+    blocks begin and end. */
 template <typename Shape>
 inline __attribute__ ((always_inline)) void firstOrderLoop (const Curve& c, float* samples, int numSamples, float& last, float& beforeLast,
                                                             bool lanes) noexcept
 {
-    auto x1 = last, x2 = beforeLast;
-    auto carried1 = Shape::carried (c, x1);
-    auto mean1 = firstMean<Shape> (c, x1, x2, carried1, Shape::carried (c, x2));
-    int i = 0;
+    if (numSamples <= 0)
+        return;
+
+    const auto newLast = samples[numSamples - 1];
+    const auto newBeforeLast = numSamples >= 2 ? samples[numSamples - 2] : last;
 
 #if QLX_TANH_LANES
-    if (lanes && numSamples >= 8)
+    if (lanes)
     {
-        auto lastX = splat (Floats8 {}, x1), lastCarried = splat (Floats8 {}, carried1), lastMean = splat (Floats8 {}, mean1);
+        auto lastX = splat (Floats8 {}, last);
+        auto before = splat (Floats8 {}, beforeLast);
+        asLanes (lastX);
+        asLanes (before);
+        auto lastCarried = Shape::carried (c, lastX);
+        auto lastMean = meansOf<Shape> (c, lastX, before, lastCarried, Shape::carried (c, before));
 
-        for (; i + 8 <= numSamples; i += 8)
+        for (int i = 0; i < numSamples; i += 8)
         {
-            Floats8 x;
-            std::memcpy (&x, samples + i, sizeof (x));
+            const auto count = juce::jmin (8, numSamples - i);
+            const auto x = loadLanes (samples + i, count);
             const auto carried = Shape::carried (c, x);
-            const Floats8 previous = __builtin_shufflevector (lastX, x, 7, 8, 9, 10, 11, 12, 13, 14);
-            const Floats8 previousCarried = __builtin_shufflevector (lastCarried, carried, 7, 8, 9, 10, 11, 12, 13, 14);
-            Ints8 tooLong = {};
-            auto mean = Shape::mean (c, x, previous, carried, previousCarried, tooLong);
-
-            if (Shape::mayBeTooLong && anyOf (tooLong))
-                mean = choose (tooLong, quotientMeans<Shape> (c, x, previous), mean);
-
-            const Floats8 previousMean = __builtin_shufflevector (lastMean, mean, 7, 8, 9, 10, 11, 12, 13, 14);
-            const Floats8 out = 0.5f * (mean + previousMean);
-            std::memcpy (samples + i, &out, sizeof (out));
+            const auto mean = meansOf<Shape> (c, x, previousLanes (lastX, x), carried, previousLanes (lastCarried, carried));
+            storeLanes (0.5f * (mean + previousLanes (lastMean, mean)), samples + i, count);
             lastX = x;
             lastCarried = carried;
             lastMean = mean;
         }
 
-        x1 = lastX[7];
-        x2 = lastX[6];
-        carried1 = lastCarried[7];
-        mean1 = lastMean[7];
+        last = newLast;
+        beforeLast = newBeforeLast;
+        return;
     }
 #else
     juce::ignoreUnused (lanes);
 #endif
 
-    for (; i < numSamples; ++i)
+    auto x1 = last;
+    auto carried1 = Shape::carried (c, x1);
+    auto mean1 = firstMean<Shape> (c, x1, beforeLast, carried1, Shape::carried (c, beforeLast));
+
+    for (int i = 0; i < numSamples; ++i)
     {
         const auto x = samples[i];
         const auto carried = Shape::carried (c, x);
         const auto mean = firstMean<Shape> (c, x, x1, carried, carried1);
         samples[i] = 0.5f * (mean + mean1);
-        x2 = x1;
         x1 = x;
         carried1 = carried;
         mean1 = mean;
     }
 
-    last = x1;
-    beforeLast = x2;
+    last = newLast;
+    beforeLast = newBeforeLast;
 }
 
 //==============================================================================
@@ -223,10 +319,15 @@ inline __attribute__ ((always_inline)) T demonHatMean (const Curve& c, T x0, T x
         const T middle = 0.5 * (x0 + x2);
         const T delta = middle - x1;
         const auto close = magnitudeOf (delta) < RavlokHeatAntialiasing::shortestSecondOrderStep;
+        const T centre = demonCurve (c, (x0 + x1 + x2) * (1.0 / 3.0));
+
+        // All close together (silence, or the top of a slow wave): nothing else to work out.
+        if (! anyOf (isShort != close))
+            return choose (isShort, centre, mean);
+
         const T safeDelta = choose (close, splat (delta, 1.0), delta);
         const T hat = 2.0 / (safeDelta * safeDelta)
                       * (safeDelta * demonIntegral (c, middle) - (demonSecondIntegral (c, middle) - secondIntegral1));
-        const T centre = demonCurve (c, (x0 + x1 + x2) * (1.0 / 3.0));
         return choose (isShort, choose (close, centre, hat), mean);
     }
 
@@ -236,21 +337,35 @@ inline __attribute__ ((always_inline)) T demonHatMean (const Curve& c, T x0, T x
 inline __attribute__ ((always_inline)) void secondOrderLoop (const Curve& c, float* samples, int numSamples, float& last, float& beforeLast,
                                                              bool lanes) noexcept
 {
-    auto x1 = (double) last, x2 = (double) beforeLast;
-    auto secondIntegral1 = demonSecondIntegral (c, x1);
-    auto quotient1 = demonStepQuotient (c, x1, x2, secondIntegral1, demonSecondIntegral (c, x2));
-    int i = 0;
+    if (numSamples <= 0)
+        return;
+
+    const auto newLast = samples[numSamples - 1];
+    const auto newBeforeLast = numSamples >= 2 ? samples[numSamples - 2] : last;
 
 #if QLX_TANH_LANES
-    if (lanes && numSamples >= 4)
+    if (lanes)
     {
-        Doubles4 lastX = { 0.0, 0.0, x2, x1 };
-        auto lastSecondIntegral = splat (Doubles4 {}, secondIntegral1), lastQuotient = splat (Doubles4 {}, quotient1);
+        // As in the first order, the start and the tail in the same lanes as the rest.
+        auto before = splat (Doubles4 {}, (double) beforeLast);
+        auto lastX = splat (Doubles4 {}, (double) last);
+        asLanes (before);
+        asLanes (lastX);
+        auto lastSecondIntegral = demonSecondIntegral (c, lastX);
+        auto lastQuotient = demonStepQuotient (c, lastX, before, lastSecondIntegral, demonSecondIntegral (c, before));
+        lastX[2] = (double) beforeLast;
 
-        for (; i + 4 <= numSamples; i += 4)
+        for (int i = 0; i < numSamples; i += 4)
         {
+            const auto count = juce::jmin (4, numSamples - i);
             Floats4 in;
-            std::memcpy (&in, samples + i, sizeof (in));
+
+            if (count == 4)
+                std::memcpy (&in, samples + i, sizeof (in));
+            else
+                for (int k = 0; k < 4; ++k)
+                    in[k] = samples[i + juce::jmin (k, count - 1)];
+
             const auto x = __builtin_convertvector(in, Doubles4);
             const auto secondIntegral = demonSecondIntegral (c, x);
             const Doubles4 previous = __builtin_shufflevector (lastX, x, 3, 4, 5, 6);
@@ -260,22 +375,30 @@ inline __attribute__ ((always_inline)) void secondOrderLoop (const Curve& c, flo
             const Doubles4 previousQuotient = __builtin_shufflevector (lastQuotient, quotient, 3, 4, 5, 6);
             const auto mean = demonHatMean (c, x, previous, beforePrevious, quotient, previousQuotient, previousSecondIntegral);
             const auto out = __builtin_convertvector(mean, Floats4);
-            std::memcpy (samples + i, &out, sizeof (out));
+
+            if (count == 4)
+                std::memcpy (samples + i, &out, sizeof (out));
+            else
+                for (int k = 0; k < count; ++k)
+                    samples[i + k] = out[k];
             lastX = x;
             lastSecondIntegral = secondIntegral;
             lastQuotient = quotient;
         }
 
-        x1 = lastX[3];
-        x2 = lastX[2];
-        secondIntegral1 = lastSecondIntegral[3];
-        quotient1 = lastQuotient[3];
+        last = newLast;
+        beforeLast = newBeforeLast;
+        return;
     }
 #else
     juce::ignoreUnused (lanes);
 #endif
 
-    for (; i < numSamples; ++i)
+    auto x1 = (double) last, x2 = (double) beforeLast;
+    auto secondIntegral1 = demonSecondIntegral (c, x1);
+    auto quotient1 = demonStepQuotient (c, x1, x2, secondIntegral1, demonSecondIntegral (c, x2));
+
+    for (int i = 0; i < numSamples; ++i)
     {
         const auto x = (double) samples[i];
         const auto secondIntegral = demonSecondIntegral (c, x);
@@ -287,8 +410,8 @@ inline __attribute__ ((always_inline)) void secondOrderLoop (const Curve& c, flo
         quotient1 = quotient;
     }
 
-    last = (float) x1;
-    beforeLast = (float) x2;
+    last = newLast;
+    beforeLast = newBeforeLast;
 }
 
 //==============================================================================
@@ -382,9 +505,18 @@ void channelPlain (const Curve& c, float* samples, int numSamples, float& last, 
 }
 
 #if QLX_TANH_LANES && (defined(__x86_64__) || defined(__i386__))
-// The same operations in AVX registers (no fused multiply-add, so the values
-// are those of the plain build).
-__attribute__ ((target ("avx2"))) void channelAvx2 (const Curve& c, float* samples, int numSamples, float& last, float& beforeLast) noexcept
+/** Whether this processor has fused multiply-add, asked once when the plug-in loads. */
+const bool hasFma = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("fma") != 0;
+}();
+
+// The same operations in AVX registers, with the products and sums fused
+// where the compiler finds them: a quarter less work for the series, and
+// values that differ from the plain build's by a rounding, which nothing
+// here needs to match (the standard path, which must, keeps its own curves).
+__attribute__ ((target ("avx2,fma"))) void channelAvx2 (const Curve& c, float* samples, int numSamples, float& last, float& beforeLast) noexcept
 {
     channelOfMode (c, samples, numSamples, last, beforeLast, true);
 }
@@ -409,7 +541,7 @@ void RavlokHeatAntialiasing::processChannel (const Curve& curve, float* samples,
     }
 
 #if QLX_TANH_LANES && (defined(__x86_64__) || defined(__i386__))
-    if (lanes == Lanes::widest && juce::QLXTanh::hasAvx2)
+    if (lanes == Lanes::widest && juce::QLXTanh::hasAvx2 && hasFma)
     {
         channelAvx2 (curve, samples, numSamples, last, beforeLast);
         return;
@@ -442,11 +574,11 @@ float RavlokHeatAntialiasing::firstOrderMean (const Curve& curve, float x, float
             if (curve.k <= 0.0)
                 return 0.5f * (x + previous);
 
-            return firstMean<Blaze> (curve, x, previous, x, previous);
+            return firstMean<Blaze> (curve, x, previous, {}, {});
         case RavlokHeatProcessor::flame:
             return firstMean<Flame> (curve, x, previous, Flame::carried (curve, x), Flame::carried (curve, previous));
         case RavlokHeatProcessor::pyro:
-            return firstMean<Pyro> (curve, x, previous, x, previous);
+            return firstMean<Pyro> (curve, x, previous, {}, {});
         default:
             return 0.5f * (x + previous);
     }

@@ -10,9 +10,12 @@
 
     Blaze, Flame and Pyro run at first order: each output is the curve's mean
     over the straight line from the previous input sample to this one,
-    (F (x) - F (x')) / (x - x'). Demon, whose corners make harmonics that fall
-    more slowly, runs at second order: the mean of the curve weighted by the
-    hat that three consecutive samples span,
+    (F (x) - F (x')) / (x - x'), worked out in single precision in forms that
+    lose nothing to a short step (RavlokHeatAntiderivatives), and as that
+    quotient in double precision for the rare steps too long for them.
+    Demon, at first order still 82 dB down at best on a sweep near 17 kHz,
+    runs at second order in double precision: the mean of the curve weighted
+    by the hat that three consecutive samples span,
       2 / (x - x'') ((F2 (x) - F2 (x')) / (x - x') - (F2 (x') - F2 (x'')) / (x' - x'')).
     The first-order mean lags the input by half a sample at the top rate, the
     second-order one by a whole sample; the first-order modes then take the
@@ -36,7 +39,9 @@ public:
     /** Below this step (in the input's units) the double-precision first-order
         quotient gives way to the curve at the midpoint: there the quotient's
         rounding, about 1e-16 |F| / step, and the midpoint's error, about
-        |curve''| step^2 / 24, are both under 1e-9. */
+        |curve''| step^2 / 24, are both under 1e-9. (The quotient only gets
+        the steps too long for the single-precision means, but must never
+        divide by a step of nothing.) */
     static constexpr double shortestStep = 1.0e-5;
 
     /** The same for the second order, whose quotient of quotients loses

@@ -475,12 +475,36 @@ inline __attribute__ ((always_inline)) T blazeMean (const Curve& c, T x, T previ
     return choose (positive, mean, -mean);
 }
 
-/** Flame's mean over [a', a] for a, a' >= 0 in u, given h = e^-a/2 and
-    h' = e^-a'/2: 1 - e^-m sinh (d) / d with e^-m = h h', or for a half step
-    beyond 1, 1 - (e^-a' - e^-a) / (a - a'), where that quotient has digits
-    to spare. */
+/** What each sample of Flame hands on to the next: h = e^-|u|/2 of its
+    u = gain x, h^2 = e^-|u|, and the curve's integral from zero to |u| in u,
+    |u| (1 - h sinh (|u| / 2) / (|u| / 2)), or beyond |u| = 2, where it has
+    digits to spare, |u| - 1 + h^2. (h^2 is worked out once, here, so that
+    no product of it is rounded one way in one place and fused in another.) */
 template <typename T>
-inline __attribute__ ((always_inline)) T flameMeanOfMagnitudes (T a, T previous, T h, T previousH) noexcept
+struct FlameCarried
+{
+    T halfExponential, exponential, integral;
+};
+
+template <typename T>
+inline __attribute__ ((always_inline)) FlameCarried<T> flameCarried (const Curve& c, T x) noexcept
+{
+    const T a = magnitudeOf (c.gainFloat * x);
+    const T h = expOfMinusFloat (0.5f * a);
+    const T e = h * h;
+    const T d2 = 0.25f * a * a;
+    T sinhOverD = d2 * (1.0f / 362880.0f) + 1.0f / 5040.0f;
+    sinhOverD = sinhOverD * d2 + 1.0f / 120.0f;
+    sinhOverD = sinhOverD * d2 + 1.0f / 6.0f;
+    sinhOverD = sinhOverD * d2 + 1.0f;
+    return { h, e, choose (a > 2.0f, a - (1.0f - e), a * (1.0f - h * sinhOverD)) };
+}
+
+/** Flame's mean over [a', a] for a, a' >= 0 in u, given what each carries:
+    1 - e^-m sinh (d) / d with e^-m = h h', or for a half step beyond 1,
+    1 - (e^-a' - e^-a) / (a - a'), where that quotient has digits to spare. */
+template <typename T>
+inline __attribute__ ((always_inline)) T flameMeanOfMagnitudes (T a, T previous, FlameCarried<T> carried, FlameCarried<T> previousCarried) noexcept
 {
     const T d = 0.5f * (a - previous);
     const T d2 = d * d;
@@ -489,41 +513,33 @@ inline __attribute__ ((always_inline)) T flameMeanOfMagnitudes (T a, T previous,
     sinhOverD = sinhOverD * d2 + 1.0f / 6.0f;
     sinhOverD = sinhOverD * d2 + 1.0f;
 
+    // Each lane's value whatever its neighbours do, also where products and
+    // sums are fused: the short mean is worked out the same way on both paths.
     const auto isLong = magnitudeOf (d) > 1.0f;
-    const T fraction = h * previousH * sinhOverD;
+    const T shortMean = 1.0f - carried.halfExponential * previousCarried.halfExponential * sinhOverD;
 
     if (! anyOf (isLong))
-        return 1.0f - fraction;
+        return shortMean;
 
-    const T longFraction = (previousH * previousH - h * h) / choose (isLong, a - previous, splat (a, 1.0f));
-    return 1.0f - choose (isLong, longFraction, fraction);
+    const T longFraction = (previousCarried.exponential - carried.exponential) / choose (isLong, a - previous, splat (a, 1.0f));
+    return choose (isLong, 1.0f - longFraction, shortMean);
 }
 
-/** e^-|u|/2 of Flame's u = gain x, which each sample hands to the next. */
+/** Flame's mean over the step from previous to x, given what each carries.
+    A step across zero is split there: the two integrals from zero, over the
+    step's length. */
 template <typename T>
-inline __attribute__ ((always_inline)) T flameHalfExponential (const Curve& c, T x) noexcept
-{
-    return expOfMinusFloat (0.5f * magnitudeOf (c.gainFloat * x));
-}
-
-/** Flame's mean over the step from previous to x (h, h' their
-    flameHalfExponential()); a step across zero is split there. */
-template <typename T>
-inline __attribute__ ((always_inline)) T flameMean (const Curve& c, T x, T previous, T h, T previousH) noexcept
+inline __attribute__ ((always_inline)) T flameMean (const Curve& c, T x, T previous, FlameCarried<T> carried,
+                                                    FlameCarried<T> previousCarried) noexcept
 {
     const T u = c.gainFloat * x, up = c.gainFloat * previous;
     const auto positive = u >= 0.0f;
     const auto across = positive != (up >= 0.0f);
     const T a = magnitudeOf (u), ap = magnitudeOf (up);
-    T mean = flameMeanOfMagnitudes (a, ap, h, previousH);
+    T mean = flameMeanOfMagnitudes (a, ap, carried, previousCarried);
 
     if (anyOf (across))
-    {
-        const T zero = splat (a, 0.0f), one = splat (a, 1.0f);
-        const T toX = a * flameMeanOfMagnitudes (a, zero, h, one);
-        const T toPrevious = ap * flameMeanOfMagnitudes (ap, zero, previousH, one);
-        mean = choose (across, (toX - toPrevious) / choose (across, a + ap, one), mean);
-    }
+        mean = choose (across, (carried.integral - previousCarried.integral) / choose (across, a + ap, splat (a, 1.0f)), mean);
 
     return choose (positive, mean, -mean);
 }
