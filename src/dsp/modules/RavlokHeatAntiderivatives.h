@@ -555,6 +555,21 @@ inline __attribute__ ((always_inline)) T pyroPieceMean (T from, T to, T offset, 
     return offset + scale * tanhMean (knee * (0.5f * (to + from)) + shift, d);
 }
 
+/** Pyro's piece for each lane, as offset + scale tanh (knee u + shift): the
+    upper one, the lower one, or the plain tanh between them. (A function of
+    its own, not a lambda, so that it is always inlined into the lanes' code:
+    a vector handed to a call that is not would change registers.) */
+template <typename T, typename Mask>
+inline __attribute__ ((always_inline)) void pyroPiece (const Curve& c, Mask isAbove, Mask isBelow, T& offset, T& scale, T& knee,
+                                                       T& shift) noexcept
+{
+    const T zero = splat (offset, 0.0f), one = splat (offset, 1.0f);
+    offset = choose (isAbove, splat (zero, c.upperTanhFloat), choose (isBelow, splat (zero, -c.lowerTanhFloat), zero));
+    scale = choose (isAbove, splat (zero, c.upperScaleFloat), choose (isBelow, splat (zero, c.lowerScaleFloat), one));
+    knee = choose (isAbove, splat (zero, c.upperKneeFloat), choose (isBelow, splat (zero, c.lowerKneeFloat), one));
+    shift = choose (isAbove, splat (zero, -c.upperThresholdFloat), choose (isBelow, splat (zero, c.lowerThresholdFloat), zero));
+}
+
 /** Pyro's mean over the step from previous to x. A step from one piece into
     the next is split at the threshold between them; one that jumps over the
     middle piece is left to the caller (tooLong). */
@@ -566,23 +581,14 @@ inline __attribute__ ((always_inline)) T pyroMean (const Curve& c, T x, T previo
     const auto above = u > c.upperThresholdFloat, below = u < -c.lowerThresholdFloat;
     const auto previousAbove = up > c.upperThresholdFloat, previousBelow = up < -c.lowerThresholdFloat;
 
-    // Each piece as offset + scale tanh (knee u + shift).
-    const auto pieceOf = [&] (auto isAbove, auto isBelow, T& offset, T& scale, T& knee, T& shift)
-    {
-        offset = choose (isAbove, splat (u, c.upperTanhFloat), choose (isBelow, splat (u, -c.lowerTanhFloat), zero));
-        scale = choose (isAbove, splat (u, c.upperScaleFloat), choose (isBelow, splat (u, c.lowerScaleFloat), one));
-        knee = choose (isAbove, splat (u, c.upperKneeFloat), choose (isBelow, splat (u, c.lowerKneeFloat), one));
-        shift = choose (isAbove, splat (u, -c.upperThresholdFloat), choose (isBelow, splat (u, c.lowerThresholdFloat), zero));
-    };
-
     const auto outside = above | below | previousAbove | previousBelow;
 
     // Every step within the plain tanh: no pieces to choose.
     if (! anyOf (outside))
         return pyroPieceMean (up, u, zero, one, one, zero, tooLong);
 
-    T offset, scale, knee, shift;
-    pieceOf (previousAbove, previousBelow, offset, scale, knee, shift);
+    T offset = zero, scale = one, knee = one, shift = zero;
+    pyroPiece (c, previousAbove, previousBelow, offset, scale, knee, shift);
     const auto across = (above != previousAbove) | (below != previousBelow);
 
     if (! anyOf (across))
@@ -595,7 +601,7 @@ inline __attribute__ ((always_inline)) T pyroMean (const Curve& c, T x, T previo
     const T first = pyroPieceMean (up, end, offset, scale, knee, shift, tooLong);
 
     Mask secondTooLong = tooLong & across;
-    pieceOf (above, below, offset, scale, knee, shift);
+    pyroPiece (c, above, below, offset, scale, knee, shift);
     const T second = pyroPieceMean (end, u, offset, scale, knee, shift, secondTooLong);
     tooLong = tooLong | (secondTooLong & across);
 
