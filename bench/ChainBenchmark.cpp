@@ -99,8 +99,8 @@ void BM_EveryModuleEngagedHighQuality (benchmark::State& state)
     runChainBenchmark (state, engageEveryModule, {}, true);
 }
 
-// High quality with the curves whose high-quality path costs the most: Flame's
-// exponential at sixteen times the rate and the hard clip's antiderivative.
+// High quality with Heat's Flame (an exponential for each step's mean) and
+// the hard clip's antiderivative.
 void BM_EveryModuleEngagedHighQualityFlameHard (benchmark::State& state)
 {
     runChainBenchmark (
@@ -110,6 +110,19 @@ void BM_EveryModuleEngagedHighQualityFlameHard (benchmark::State& state)
             engageEveryModule (tree);
             setParameter (tree, "paramHeatMode", 2.0f); // Flame
             setParameter (tree, "paramClipMode", 1.0f); // Hard
+        },
+        {}, true);
+}
+
+// High quality with Heat's Demon, the one curve that runs at second order.
+void BM_EveryModuleEngagedHighQualityDemon (benchmark::State& state)
+{
+    runChainBenchmark (
+        state,
+        [] (juce::AudioProcessorValueTreeState& tree)
+        {
+            engageEveryModule (tree);
+            setParameter (tree, "paramHeatMode", 1.0f); // Demon
         },
         {}, true);
 }
@@ -131,3 +144,4 @@ BENCHMARK (BM_EveryModuleEngaged)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EveryModuleEngagedAutomated)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EveryModuleEngagedHighQuality)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EveryModuleEngagedHighQualityFlameHard)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_EveryModuleEngagedHighQualityDemon)->Unit (benchmark::kMicrosecond);

@@ -46,28 +46,6 @@ const Tone tones[] = {
     { "12002 Hz at 48 kHz", 48000.0, 49152, 12290, -85.0 },
 };
 
-// Two cases still short of the limit at 12 kHz, held at today's figures so
-// that they can only get better.
-const struct
-{
-    const char* mode;
-    const char* tone;
-    double limitDb;
-} notYetAtTheLimit[] = {
-    { "Heat Demon", "12002 Hz at 48 kHz", -80.0 },
-};
-
-// Modes whose sweep still has a frame short of the limit, each near the top
-// of the range, where a high harmonic comes back from the top rate: held at
-// today's figures so that they can only get better.
-const struct
-{
-    const char* mode;
-    double limitDb;
-} notYetCleanOnTheSweep[] = {
-    { "Heat Demon", -67.0 },
-};
-
 struct ModeCase
 {
     const char* name;
@@ -216,13 +194,7 @@ TEST (HighQuality, AliasesOfEveryHeatAndClipModeStayBelowTheLimit)
             const auto high = aliasesOf (m, tone, true);
             std::printf ("[ aliases  ] %-10s %-19s standard %7.1f dB, high quality %7.1f dB\n", m.name, tone.name, standard, high);
 
-            auto limitDb = tone.limitDb;
-
-            for (const auto& e : notYetAtTheLimit)
-                if (std::strcmp (e.mode, m.name) == 0 && std::strcmp (e.tone, tone.name) == 0)
-                    limitDb = e.limitDb;
-
-            EXPECT_LE (high, limitDb);
+            EXPECT_LE (high, tone.limitDb);
         }
     }
 }
@@ -237,13 +209,7 @@ TEST (HighQuality, SweepStaysCleanInEveryFrame)
         const auto high = worstSweepFrameDb (m, true, highHz);
         std::printf ("[ sweep    ] %-10s worst frame: standard %7.1f dB (%5.0f Hz), high quality %7.1f dB (%5.0f Hz)\n", m.name, standard,
                      standardHz, high, highHz);
-        auto limitDb = -80.0;
-
-        for (const auto& e : notYetCleanOnTheSweep)
-            if (std::strcmp (e.mode, m.name) == 0)
-                limitDb = e.limitDb;
-
-        EXPECT_LE (high, limitDb);
+        EXPECT_LE (high, -80.0);
     }
 }
 

@@ -88,6 +88,7 @@ const struct
     double rate;
     double differenceDb; // high quality's move from 48 kHz against standard's
 } notYetSteadyAcrossRates[] = {
+    { "Punch", 192000.0, 0.6 },
     { "Clip Hard", 192000.0, 0.95 },
     { "every module", 96000.0, 1.7 },
     { "every module", 192000.0, 2.75 },

@@ -16,6 +16,7 @@ void RavlokHeatProcessor::prepare (const juce::dsp::ProcessSpec& spec)
     shaper.prepare (spec);
 
     oversampling.prepare (sampleRate, maximumBlockSize, isHighQuality());
+    antialiasing.reset();
     wetDcBlocker.prepare (sampleRate);
     dryDcBlocker.prepare (sampleRate);
 }
@@ -23,6 +24,7 @@ void RavlokHeatProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 void RavlokHeatProcessor::reset()
 {
     oversampling.reset (isHighQuality());
+    antialiasing.reset();
     wetDcBlocker.reset();
     dryDcBlocker.reset();
 }
@@ -192,12 +194,6 @@ void RavlokHeatProcessor::Curve::operator() (juce::dsp::AudioBlock<float>& upsam
                     samples[i] = demonCurve (samples[i], gain);
                 break;
             case flame:
-                if (lanes)
-                {
-                    flameBlock (samples, upsampledLength, gain);
-                    break;
-                }
-
                 for (int i = 0; i < upsampledLength; ++i)
                     samples[i] = flameCurve (samples[i], gain);
                 break;
@@ -210,19 +206,33 @@ void RavlokHeatProcessor::Curve::operator() (juce::dsp::AudioBlock<float>& upsam
     }
 }
 
-void RavlokHeatProcessor::Curve::top (juce::dsp::AudioBlock<float>& wet, juce::dsp::AudioBlock<float>*, bool highQuality) const noexcept
+void RavlokHeatProcessor::Shaping::top (juce::dsp::AudioBlock<float>& wet, juce::dsp::AudioBlock<float>* dry, bool highQuality) noexcept
 {
-    // Flame eight lanes at a time in high quality, to within an ulp of the
-    // one-sample curve; the standard path keeps the one-sample curve's exact values.
-    auto curve = *this;
-    curve.lanes = highQuality;
-    curve (wet);
+    if (! highQuality)
+    {
+        curve (wet);
+        return;
+    }
+
+    heat.antialiasing.processWet (highQualityCurve, wet);
+
+    if (dry != nullptr)
+        heat.antialiasing.processDry (curve.mode, *dry);
+}
+
+void RavlokHeatProcessor::Shaping::restart (bool highQuality) noexcept
+{
+    if (highQuality)
+        heat.antialiasing.reset();
 }
 
 void RavlokHeatProcessor::run (float** output, float** dry, int numSamples, int numChannels) noexcept
 {
-    auto curve = curveForThisBlock();
-    oversampling.process (isHighQuality(), output, dry, numSamples, numChannels, curve);
+    const auto curve = curveForThisBlock();
+    Shaping shaping { *this, curve,
+                      RavlokHeatAntiderivatives::curveFor (curve.mode, curve.blazeAmount, curve.mode == pyro ? curve.pyroGain : curve.gain,
+                                                           shaper) };
+    oversampling.process (isHighQuality(), output, dry, numSamples, numChannels, shaping);
 
     wetDcBlocker.process (output, numChannels, numSamples);
 

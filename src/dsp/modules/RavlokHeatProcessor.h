@@ -3,11 +3,13 @@
 #include "../framework/QLXDcBlocker.h"
 #include "../framework/QLXParametricTanhProcessor.h"
 #include "../framework/QLXQualityOversampler.h"
+#include "RavlokHeatAntialiasing.h"
 
 /** The saturation module: one of four static curves, run at twice the host
     rate so the harmonics it creates do not fold back; in high quality at
-    sixteen times the rate through steeper filters, so that they do not fold
-    back audibly even from the top octave.
+    eight times the rate through steeper filters and through the curves'
+    antiderivatives (RavlokHeatAntialiasing), so that they do not fold back
+    audibly even from the top octave.
 
     Demon, Flame and Pyro are not symmetric around zero and leave an offset;
     a DC blocker after the curve removes it, and the dry copy goes through an
@@ -48,15 +50,21 @@ public:
     bool isHighQuality() const noexcept { return highQuality.load (std::memory_order_relaxed); }
 
     /** The oversamplers' delay of the path in use, whatever the amount: the
-        module always runs the curve at the higher rate. */
+        module always runs the curve at the higher rate. In high quality it
+        includes the antiderivatives' sample at the top rate. */
     float getLatencySamples() const noexcept { return isHighQuality() ? getHighQualityLatencySamples() : getStandardLatencySamples(); }
     float getStandardLatencySamples() const noexcept { return oversampling.getLatencySamples (false); }
-    float getHighQualityLatencySamples() const noexcept { return oversampling.getLatencySamples (true); }
+    float getHighQualityLatencySamples() const noexcept
+    {
+        return oversampling.getLatencySamples (true) + (float) (RavlokHeatAntialiasing::delaySamples / oversampling.getFactor (true));
+    }
 
-    /** In high quality every curve runs at sixteen times the host rate (at
-        eight, Pyro's sweep still showed an alias 80 dB down near 19 kHz), so
-        the delay does not change with the mode. */
-    static constexpr int highQualityStages = 4;
+    /** In high quality every curve runs at eight times the host rate, where
+        the antiderivatives take the harmonics near the top rate down far
+        enough (as a plain curve, Pyro's sweep showed an alias 80 dB down near
+        19 kHz and Demon's one 58 dB down; at sixteen times, which cost more,
+        Demon's still 68 dB). Every mode has the same delay. */
+    static constexpr int highQualityStages = 3;
 
     int getMode() const noexcept { return mode.load (std::memory_order_relaxed); }
     float getAmount() const noexcept { return amount.load (std::memory_order_relaxed); }
@@ -72,30 +80,37 @@ public:
 
     /** Flame over a block, eight samples at a time where the compiler and
         lanes allow: the same curve, its exponential to within an ulp or two
-        of flameCurve()'s (the high-quality path uses it). */
+        of flameCurve()'s (the plain curve at its fastest, against which the
+        benchmarks weigh the high-quality path's means). */
     static void flameBlock (float* samples, int numSamples, float gain, juce::QLXTanh::Lanes lanes = juce::QLXTanh::Lanes::widest) noexcept;
 
 private:
-    // The curve with one block's settings, applied at twice the rate.
+    // The curve with one block's settings, applied at twice the rate with
+    // the one-sample curves' exact values.
     struct Curve
     {
         int mode;
         float blazeAmount, gain, pyroGain;
         const juce::QLXParametricTanhProcessor* shaper;
 
-        // Flame eight lanes at a time, to within an ulp of the one-sample
-        // curve; the standard path keeps the one-sample curve's exact values.
-        bool lanes = false;
-
         void operator() (juce::dsp::AudioBlock<float>& upsampled) const noexcept;
-
-        // What the oversampler asks of the module at the top rate.
-        void top (juce::dsp::AudioBlock<float>& wet, juce::dsp::AudioBlock<float>* dry, bool highQuality) const noexcept;
-        void afterDown (float**, float**, const float* const*, int, bool) const noexcept {}
-        void restart (bool) const noexcept {}
     };
 
     Curve curveForThisBlock() const noexcept;
+
+    // What the oversampler asks of the module at the top rate: the plain
+    // curve in the standard way, the curve's means through its antiderivative
+    // in high quality (and the same delay for the dry copy).
+    struct Shaping
+    {
+        RavlokHeatProcessor& heat;
+        Curve curve;
+        RavlokHeatAntialiasing::Curve highQualityCurve;
+
+        void top (juce::dsp::AudioBlock<float>& wet, juce::dsp::AudioBlock<float>* dry, bool highQuality) noexcept;
+        void afterDown (float**, float**, const float* const*, int, bool) noexcept {}
+        void restart (bool highQuality) noexcept;
+    };
 
     // Both paths through the switch; dry may be nullptr.
     void run (float** output, float** dry, int numSamples, int numChannels) noexcept;
@@ -106,6 +121,7 @@ private:
     std::atomic<float> pyroDrive { 1.0f };
     juce::QLXParametricTanhProcessor shaper;
     juce::QLXQualityOversampler oversampling { highQualityStages };
+    RavlokHeatAntialiasing antialiasing;
     juce::QLXDcBlocker wetDcBlocker, dryDcBlocker;
     std::atomic<bool> highQuality { false };
 };
