@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 /** Heat's four curves, their antiderivatives, and their means over a step
     from one input sample to the next, for the high-quality path's
@@ -110,14 +111,10 @@ inline __attribute__ ((always_inline)) Floats8 choose (Ints8 condition, Floats8 
     return (Floats8) ((condition & (Ints8) yes) | (~condition & (Ints8) no));
 }
 
-inline __attribute__ ((always_inline)) bool anyOf (Masks4 condition) noexcept
-{
-    std::uint64_t words[4];
-    std::memcpy (words, &condition, sizeof (words));
-    return (words[0] | words[1] | words[2] | words[3]) != 0;
-}
-
-inline __attribute__ ((always_inline)) bool anyOf (Ints8 condition) noexcept
+// One for every mask of four doubles or eight floats: clang converts
+// between vectors of one size, so two overloads would be ambiguous there.
+template <typename Mask, std::enable_if_t<sizeof (Mask) == 4 * sizeof (std::uint64_t), int> = 0>
+inline __attribute__ ((always_inline)) bool anyOf (Mask condition) noexcept
 {
     std::uint64_t words[4];
     std::memcpy (words, &condition, sizeof (words));
