@@ -71,7 +71,8 @@ void QLXOversamplingCascade::prepare (int maximumBlockSize)
 
     for (int c = 0; c < maximumChannels; ++c)
     {
-        halfway[c].assign ((size_t) maximumBlockSize, 0.0f);
+        // Only the elliptic low-pass works out the points halfway.
+        halfway[c].assign (ellipticLastStep ? (size_t) maximumBlockSize : 0, 0.0f);
         halfwayChannels[c] = halfway[c].data();
     }
 

@@ -5,19 +5,9 @@
 
 namespace RavlokHeatAntiderivatives
 {
-Curve curveFor (int mode, float blazeAmount, float gain, const juce::QLXParametricTanhProcessor& shaper) noexcept
+Curve shapeFor (const juce::QLXParametricTanhProcessor& shaper) noexcept
 {
     Curve c;
-    c.mode = mode;
-
-    // Blaze's k as blazeCurve() computes it, in float.
-    const auto half = blazeAmount / 2.0f;
-    const auto k = 2.0f * half / (1.0f - half);
-    c.k = (double) k;
-    c.onePlusK = 1.0 + c.k;
-
-    c.gain = (double) gain;
-    c.inverseGain = 1.0 / c.gain;
 
     const auto side = [] (double threshold, double knee, double& tanhOfThreshold, double& scale, double& offset)
     {
@@ -36,9 +26,6 @@ Curve curveFor (int mode, float blazeAmount, float gain, const juce::QLXParametr
     c.lowerKnee = (double) shaper.getLowerKnee();
     side (c.lowerThreshold, c.lowerKnee, c.lowerTanh, c.lowerScale, c.lowerOffset);
 
-    c.kFloat = k;
-    c.onePlusKFloat = 1.0f + k;
-    c.gainFloat = gain;
     c.upperThresholdFloat = shaper.getUpperThreshold();
     c.upperKneeFloat = shaper.getUpperKnee();
     c.upperTanhFloat = (float) c.upperTanh;
@@ -49,6 +36,30 @@ Curve curveFor (int mode, float blazeAmount, float gain, const juce::QLXParametr
     c.lowerScaleFloat = (float) c.lowerScale;
 
     return c;
+}
+
+Curve withSettings (Curve c, int mode, float blazeAmount, float gain) noexcept
+{
+    c.mode = mode;
+
+    // Blaze's k as blazeCurve() computes it, in float.
+    const auto half = blazeAmount / 2.0f;
+    const auto k = 2.0f * half / (1.0f - half);
+    c.k = (double) k;
+    c.onePlusK = 1.0 + c.k;
+    c.kFloat = k;
+    c.onePlusKFloat = 1.0f + k;
+
+    c.gain = (double) gain;
+    c.inverseGain = 1.0 / c.gain;
+    c.gainFloat = gain;
+
+    return c;
+}
+
+Curve curveFor (int mode, float blazeAmount, float gain, const juce::QLXParametricTanhProcessor& shaper) noexcept
+{
+    return withSettings (shapeFor (shaper), mode, blazeAmount, gain);
 }
 
 double curveOf (const Curve& c, double x) noexcept

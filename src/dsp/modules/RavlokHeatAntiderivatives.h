@@ -255,8 +255,15 @@ struct Curve
     float lowerThresholdFloat = 1.0f, lowerKneeFloat = 1.0f, lowerTanhFloat = 0.0f, lowerScaleFloat = 0.0f;
 };
 
-/** The curve of a block, built from the float settings the one-sample curves
+/** Pyro's pieces from its shaper: the part of a curve that does not change
+    with the settings, worked out once. */
+Curve shapeFor (const juce::QLXParametricTanhProcessor& shaper) noexcept;
+
+/** The curve of a block: shape with the float settings the one-sample curves
     use (Blaze's k from its amount exactly as blazeCurve() computes it). */
+Curve withSettings (Curve shape, int mode, float blazeAmount, float gain) noexcept;
+
+/** shapeFor() and withSettings() in one. */
 Curve curveFor (int mode, float blazeAmount, float gain, const juce::QLXParametricTanhProcessor& shaper) noexcept;
 
 //==============================================================================

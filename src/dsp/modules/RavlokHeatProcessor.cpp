@@ -8,6 +8,7 @@ RavlokHeatProcessor::RavlokHeatProcessor()
     // Pyro leaves the tanh late on the positive side and early on the negative
     // side, so the two halves flatten at different levels.
     shaper.setShape (1.0f, 0.1f, 1.0f, 1.0f);
+    highQualityShape = RavlokHeatAntiderivatives::shapeFor (shaper);
 }
 
 void RavlokHeatProcessor::prepare (const juce::dsp::ProcessSpec& spec)
@@ -230,8 +231,8 @@ void RavlokHeatProcessor::run (float** output, float** dry, int numSamples, int 
 {
     const auto curve = curveForThisBlock();
     Shaping shaping { *this, curve,
-                      RavlokHeatAntiderivatives::curveFor (curve.mode, curve.blazeAmount, curve.mode == pyro ? curve.pyroGain : curve.gain,
-                                                           shaper) };
+                      RavlokHeatAntiderivatives::withSettings (highQualityShape, curve.mode, curve.blazeAmount,
+                                                               curve.mode == pyro ? curve.pyroGain : curve.gain) };
     oversampling.process (isHighQuality(), output, dry, numSamples, numChannels, shaping);
 
     wetDcBlocker.process (output, numChannels, numSamples);

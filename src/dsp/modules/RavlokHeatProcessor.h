@@ -122,6 +122,8 @@ private:
     juce::QLXParametricTanhProcessor shaper;
     juce::QLXQualityOversampler oversampling { highQualityStages };
     RavlokHeatAntialiasing antialiasing;
+    // Pyro's pieces for the high-quality curves, worked out once: the shaper never changes.
+    RavlokHeatAntialiasing::Curve highQualityShape;
     juce::QLXDcBlocker wetDcBlocker, dryDcBlocker;
     std::atomic<bool> highQuality { false };
 };
