@@ -1,8 +1,6 @@
 #include "QLXCeilingGuard.h"
 
-#if JUCE_USE_SSE_INTRINSICS
-#include <xmmintrin.h>
-#endif
+#include "QLXTanh.h"
 
 namespace juce
 {
@@ -40,11 +38,10 @@ void QLXCeilingGuard::prepare (double sampleRate)
     // short kernel with a wide transition is flat to about -90 dB where the
     // signal is.
     constexpr double beta = 9.0;
-    constexpr int halfTaps = peakTaps / 2;
 
-    for (int point = 1; point < kernelLanes; ++point)
+    for (int point = 0; point < pointsBetween; ++point)
     {
-        const auto fraction = (double) point / kernelLanes;
+        const auto fraction = (double) (point + 1) / (pointsBetween + 1);
         std::array<double, peakTaps> kernel {};
         double sum = 0.0;
 
@@ -57,8 +54,11 @@ void QLXCeilingGuard::prepare (double sampleRate)
             sum += kernel[(size_t) i];
         }
 
-        for (int i = 0; i < peakTaps; ++i)
-            kernelTaps[(size_t) i][(size_t) point - 1] = (float) (kernel[(size_t) i] / sum);
+        for (int u = 0; u < halfTaps; ++u)
+        {
+            kernels.even[point][u] = (float) (kernel[(size_t) (2 * u)] / sum);
+            kernels.odd[point][u] = (float) (kernel[(size_t) (2 * u + 1)] / sum);
+        }
     }
 
     for (int c = 0; c < maximumChannels; ++c)
@@ -82,11 +82,9 @@ void QLXCeilingGuard::reset() noexcept
     {
         std::fill (delayed[c].begin(), delayed[c].end(), 0.0f);
         std::fill (dryDelayed[c].begin(), dryDelayed[c].end(), 0.0f);
-        history[(size_t) c].fill (0.0f);
+        lines[(size_t) c] = {};
     }
 
-    lastPoint.fill (0.0f);
-    historyPosition = 0;
     std::fill (held.begin(), held.end(), 1.0f);
     heldSum = (double) averageLength;
     position = dryPosition = heldPosition = 0;
@@ -94,70 +92,120 @@ void QLXCeilingGuard::reset() noexcept
     time = 0;
 }
 
-float QLXCeilingGuard::truePeakOfSettledSample (int channel) noexcept
+namespace
 {
-    // The history at twice the rate, oldest first: the newest entry is the
-    // sample just given, the one before it the point halfway to it.
-    const auto* samples = history[(size_t) channel].data() + historyPosition;
-    constexpr int halfTaps = peakTaps / 2;
-    constexpr int earlier = historyLength - 3 - 2 * peakDelaySamples;
-    constexpr int halfway = earlier + 1, later = earlier + 2;
+constexpr int halfTaps = QLXCeilingGuard::peakTaps / 2;
 
-    // The earlier sample, three points, the halfway point, three points and
-    // the later sample: an eighth of a sample apart.
-    std::array<float, 9> points;
-    alignas (16) float between[2][kernelLanes] = {};
-
-    for (int half = 0; half < 2; ++half)
+// One point between two samples for each index of the run: the kernel's
+// taps on one line (evenTaps, from evenLine[i]) and on the other (oddTaps,
+// from oddLine[i]), each summed in order, then the two sums added.
+forcedinline void pointsBetween (const float* evenTaps, const float* evenLine, const float* oddTaps,
+                                 const float* oddLine, int n, float* points) noexcept
+{
+    for (int i = 0; i < n; ++i)
     {
-        const auto* taps = samples + earlier + half - (halfTaps - 1);
+        auto even = evenTaps[0] * evenLine[i];
+        auto odd = oddTaps[0] * oddLine[i];
 
-#if JUCE_USE_SSE_INTRINSICS
-        // Even and odd taps sum apart, so that each sum waits on only half the taps before it.
-        static_assert (kernelLanes == 4 && peakTaps % 2 == 0);
-        __m128 sums[2] = { _mm_setzero_ps(), _mm_setzero_ps() };
+        for (int u = 1; u < halfTaps; ++u)
+        {
+            even += evenTaps[u] * evenLine[i + u];
+            odd += oddTaps[u] * oddLine[i + u];
+        }
 
-        for (int i = 0; i < peakTaps; i += 2)
-            for (int k = 0; k < 2; ++k)
-                sums[k] = _mm_add_ps (sums[k], _mm_mul_ps (_mm_load_ps (kernelTaps[(size_t) (i + k)].data()), _mm_set1_ps (taps[i + k])));
+        points[i] = std::abs (even + odd);
+    }
+}
 
-        _mm_store_ps (between[half], _mm_add_ps (sums[0], sums[1]));
-#else
-        for (int i = 0; i < peakTaps; ++i)
-            for (int lane = 0; lane < kernelLanes; ++lane)
-                between[half][lane] += kernelTaps[(size_t) i][(size_t) lane] * taps[i];
-#endif
+template <int runLength, int earlier>
+forcedinline void readPeaksOf (const float (*even)[halfTaps], const float (*odd)[halfTaps], const float* halfway,
+                               const float* samples, float& lastPoint, int n, float* peaks) noexcept
+{
+    // The earlier sample of each settled interval, the three points to the
+    // halfway point, the halfway point, the three points to the later
+    // sample: eight points an eighth of a sample apart. The later sample is
+    // the next interval's first point.
+    alignas (32) float points[8][runLength];
+
+    for (int p = 0; p < 3; ++p)
+    {
+        pointsBetween (even[p], halfway, odd[p], samples, n, points[1 + p]);
+        pointsBetween (even[p], samples, odd[p], halfway + 1, n, points[5 + p]);
     }
 
-    points[0] = std::abs (samples[earlier]);
-    points[4] = std::abs (samples[halfway]);
-    points[8] = std::abs (samples[later]);
+    alignas (32) float beforeFirst[runLength + 1];
+    beforeFirst[0] = lastPoint;
 
-    for (int point = 0; point < 3; ++point)
+    for (int i = 0; i < n; ++i)
     {
-        points[(size_t) point + 1] = std::abs (between[0][point]);
-        points[(size_t) point + 5] = std::abs (between[1][point]);
+        points[0][i] = std::abs (samples[earlier + i]);
+        points[4][i] = std::abs (halfway[earlier + 1 + i]);
+        beforeFirst[i + 1] = points[7][i];
     }
+
+    lastPoint = points[7][n - 1];
 
     // Every local crest among the points is sharpened by the parabola
-    // through it and its neighbours, which lies above it.
-    auto peak = jmax (points[0], points[8]);
-    auto before = lastPoint[(size_t) channel];
-
-    for (size_t i = 0; i + 1 < points.size(); ++i)
+    // through it and its neighbours, which lies above it; the peak is never
+    // below the sample itself.
+    for (int i = 0; i < n; ++i)
     {
-        const auto here = points[i], after = points[i + 1];
-        peak = jmax (peak, here);
+        const auto last = std::abs (samples[earlier + 1 + i]);
+        auto peak = points[0][i] < last ? last : points[0][i];
+        auto before = beforeFirst[i];
 
-        const auto curvature = before - 2.0f * here + after;
-        if (here >= before && here >= after && curvature < 0.0f)
-            peak = jmax (peak, here - (before - after) * (before - after) / (8.0f * curvature));
+#pragma GCC unroll 8
+        for (int p = 0; p < 8; ++p)
+        {
+            const auto here = points[p][i], after = p + 1 < 8 ? points[p + 1][i] : last;
+            const auto curvature = before - 2.0f * here + after;
+            // Every value is worked out and then picked, so that the
+            // compiler takes eight samples at once.
+            const auto crest = here >= before && here >= after && curvature < 0.0f;
+            const auto scaled = 8.0f * curvature;
+            const auto sharpened = here - (before - after) * (before - after) / (crest ? scaled : -8.0f);
+            const auto candidate = crest ? sharpened : here;
+            peak = peak < candidate ? candidate : peak;
+            before = here;
+        }
 
-        before = here;
+        peaks[i] = peaks[i] < peak ? peak : peaks[i];
     }
+}
 
-    lastPoint[(size_t) channel] = points[7];
-    return peak;
+template <int runLength, int earlier>
+void readPeaksPlain (const float (*even)[halfTaps], const float (*odd)[halfTaps], const float* halfway, const float* samples,
+                     float& lastPoint, int n, float* peaks) noexcept
+{
+    readPeaksOf<runLength, earlier> (even, odd, halfway, samples, lastPoint, n, peaks);
+}
+
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+// The same operations in AVX registers: eight samples' points at once, each
+// rounded as in the plain build (no products and sums are fused), so the two
+// give the same peaks bit for bit.
+template <int runLength, int earlier>
+__attribute__ ((target ("avx2"))) void readPeaksAvx2 (const float (*even)[halfTaps], const float (*odd)[halfTaps], const float* halfway,
+                                                      const float* samples, float& lastPoint, int n, float* peaks) noexcept
+{
+    readPeaksOf<runLength, earlier> (even, odd, halfway, samples, lastPoint, n, peaks);
+}
+#endif
+} // namespace
+
+void QLXCeilingGuard::readPeaks (const Kernels& k, Line& line, int n, float* peaks) noexcept
+{
+    constexpr int earlier = lineTail - 1 - peakDelaySamples;
+
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+    if (QLXTanh::hasAvx2)
+    {
+        readPeaksAvx2<runLength, earlier> (k.even, k.odd, line.halfway, line.samples, line.lastPoint, n, peaks);
+        return;
+    }
+#endif
+
+    readPeaksPlain<runLength, earlier> (k.even, k.odd, line.halfway, line.samples, line.lastPoint, n, peaks);
 }
 
 void QLXCeilingGuard::process (float* const* channels, const float* const* halfway, int numChannels, int numSamples) noexcept
@@ -168,57 +216,63 @@ void QLXCeilingGuard::process (float* const* channels, const float* const* halfw
         return;
 
     const auto capacity = (int) candidateGain.size();
+    const auto wrapped = [capacity] (int index)
+    { return index >= capacity ? index - capacity : index; };
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += runLength)
     {
-        for (int c = 0; c < numChannels; ++c)
-        {
-            auto& line = history[(size_t) c];
-            line[(size_t) historyPosition] = line[(size_t) (historyPosition + historyLength)] = halfway[c][i];
-            line[(size_t) historyPosition + 1] = line[(size_t) (historyPosition + 1 + historyLength)] = channels[c][i];
-        }
-
-        historyPosition = historyPosition + 2 == historyLength ? 0 : historyPosition + 2;
-
-        auto peak = 0.0f;
-
-        for (int c = 0; c < numChannels; ++c)
-            peak = jmax (peak, truePeakOfSettledSample (c));
-
-        const auto needed = peak > ceiling ? ceiling / peak : 1.0f;
-
-        // Candidates that are not below the new one can never be the minimum again.
-        while (count > 0 && candidateGain[(size_t) ((front + count - 1) % capacity)] >= needed)
-            --count;
-
-        const auto slot = (size_t) ((front + count) % capacity);
-        candidateGain[slot] = needed;
-        candidateTime[slot] = time;
-        ++count;
-
-        while (candidateTime[(size_t) front] <= time - window)
-        {
-            front = (front + 1) % capacity;
-            --count;
-        }
-
-        const auto minimum = candidateGain[(size_t) front];
-        heldSum += (double) minimum - (double) held[(size_t) heldPosition];
-        held[(size_t) heldPosition] = minimum;
-        heldPosition = heldPosition + 1 == averageLength ? 0 : heldPosition + 1;
-        const auto gain = (float) (heldSum / (double) averageLength);
+        const auto n = jmin (runLength, numSamples - start);
+        std::array<float, runLength> peaks {};
 
         for (int c = 0; c < numChannels; ++c)
         {
-            const auto out = delayed[c][(size_t) position];
-            delayed[c][(size_t) position] = channels[c][i];
-            // The average cannot exceed what the sample needs; the clamp only
-            // catches the last bit of rounding.
-            channels[c][i] = jlimit (-ceiling, ceiling, out * gain);
+            auto& line = lines[(size_t) c];
+            std::copy (halfway[c] + start, halfway[c] + start + n, line.halfway + lineTail);
+            std::copy (channels[c] + start, channels[c] + start + n, line.samples + lineTail);
+            readPeaks (kernels, line, n, peaks.data());
+            std::copy (line.halfway + n, line.halfway + n + lineTail, line.halfway);
+            std::copy (line.samples + n, line.samples + n + lineTail, line.samples);
         }
 
-        position = position + 1 == lookahead ? 0 : position + 1;
-        ++time;
+        for (int i = 0; i < n; ++i)
+        {
+            const auto peak = peaks[(size_t) i];
+            const auto needed = peak > ceiling ? ceiling / peak : 1.0f;
+
+            // Candidates that are not below the new one can never be the minimum again.
+            while (count > 0 && candidateGain[(size_t) wrapped (front + count - 1)] >= needed)
+                --count;
+
+            const auto slot = (size_t) wrapped (front + count);
+            candidateGain[slot] = needed;
+            candidateTime[slot] = time;
+            ++count;
+
+            while (candidateTime[(size_t) front] <= time - window)
+            {
+                front = wrapped (front + 1);
+                --count;
+            }
+
+            const auto minimum = candidateGain[(size_t) front];
+            heldSum += (double) minimum - (double) held[(size_t) heldPosition];
+            held[(size_t) heldPosition] = minimum;
+            heldPosition = heldPosition + 1 == averageLength ? 0 : heldPosition + 1;
+            const auto gain = (float) (heldSum / (double) averageLength);
+
+            for (int c = 0; c < numChannels; ++c)
+            {
+                auto& sample = channels[c][start + i];
+                const auto out = delayed[c][(size_t) position];
+                delayed[c][(size_t) position] = sample;
+                // The average cannot exceed what the sample needs; the clamp
+                // only catches the last bit of rounding.
+                sample = jlimit (-ceiling, ceiling, out * gain);
+            }
+
+            position = position + 1 == lookahead ? 0 : position + 1;
+            ++time;
+        }
     }
 }
 

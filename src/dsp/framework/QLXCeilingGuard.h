@@ -66,25 +66,40 @@ public:
     static constexpr int peakDelaySamples = (peakTaps / 2 + 1) / 2;
 
 private:
-    // The true peak from the sample peakDelaySamples + 1 back to the next one.
-    float truePeakOfSettledSample (int channel) noexcept;
+    // The peaks are read a run of samples at a time, side by side.
+    static constexpr int runLength = 64;
+
+    // The kernels for the points a quarter, half and three quarters of the
+    // way between two samples at twice the rate, each split into its taps
+    // on the halfway points and its taps on the samples.
+    static constexpr int pointsBetween = 3, halfTaps = peakTaps / 2;
+    struct Kernels
+    {
+        float even[pointsBetween][halfTaps], odd[pointsBetween][halfTaps];
+    };
+
+    // A channel's halfway points and samples: the last lineTail of each from
+    // before the run, then the run's own. Entry m of the two together is the
+    // signal at twice the rate, halfway[m] then samples[m].
+    static constexpr int lineTail = halfTaps;
+    struct Line
+    {
+        alignas (32) float halfway[lineTail + runLength];
+        alignas (32) float samples[lineTail + runLength];
+        float lastPoint;
+    };
+
+    // Raises peaks[0 .. n) to the true peak of each settled sample's
+    // interval: from the sample peakDelaySamples + 1 back from the one that
+    // arrived at that index, to the next.
+    static void readPeaks (const Kernels&, Line&, int n, float* peaks) noexcept;
 
     const float ceiling;
     int lookahead = 0, averageLength = 0, window = 0;
     std::atomic<int> latencySamples { 0 };
 
-    // The kernels for the points a quarter, half and three quarters of the
-    // way between two samples at twice the rate (a fourth lane left empty),
-    // stored tap by tap so that the points are worked out side by side; and
-    // each channel's last historyLength samples at twice the rate, stored
-    // twice so that they are always in order in one run of memory.
-    static constexpr int kernelLanes = 4;
-    static constexpr int historyLength = 32;
-    static_assert (historyLength >= 2 * peakDelaySamples + peakTaps / 2 + 3);
-    alignas (16) std::array<std::array<float, kernelLanes>, peakTaps> kernelTaps {};
-    std::array<std::array<float, 2 * historyLength>, maximumChannels> history {};
-    std::array<float, maximumChannels> lastPoint {};
-    int historyPosition = 0;
+    Kernels kernels {};
+    std::array<Line, maximumChannels> lines {};
 
     // The signal's and the dry copy's delay lines, and the held gains of the
     // last averageLength samples whose sum makes the average.
