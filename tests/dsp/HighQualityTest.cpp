@@ -44,6 +44,13 @@ const Tone tones[] = {
     { "6001 Hz at 48 kHz", 48000.0, 49152, 6145, -85.0 },
     { "8003 Hz at 48 kHz", 48000.0, 49152, 8195, -85.0 },
     { "12002 Hz at 48 kHz", 48000.0, 49152, 12290, -85.0 },
+    // Bass tones (100.59, 250.98 and 500.98 Hz), whose clipped edges come
+    // further apart than Clip's guard looks ahead: a guard that let its gain
+    // recover between them would move it with the sampling phase of each
+    // edge, at -80 dBc for 500 Hz.
+    { "101 Hz at 48 kHz", 48000.0, 49152, 103, -85.0 },
+    { "251 Hz at 48 kHz", 48000.0, 49152, 257, -85.0 },
+    { "501 Hz at 48 kHz", 48000.0, 49152, 513, -85.0 },
 };
 
 struct ModeCase
