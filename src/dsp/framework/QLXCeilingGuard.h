@@ -70,8 +70,10 @@ private:
     static constexpr int runLength = 64;
 
     // The kernels for the points a quarter, half and three quarters of the
-    // way between two samples at twice the rate, each split into its taps
-    // on the halfway points and its taps on the samples.
+    // way between two samples at twice the rate, each split into its even
+    // and its odd taps: between a sample and the next halfway point the even
+    // taps fall on halfway points, between a halfway point and the next
+    // sample on samples.
     static constexpr int pointsBetween = 3, halfTaps = peakTaps / 2;
     struct Kernels
     {
